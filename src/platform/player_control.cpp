@@ -15,7 +15,10 @@ TTransparentFlashPlayerControl::TTransparentFlashPlayerControl(std::unique_ptr<P
   FBackend->Attach(*this);
 }
 
-TTransparentFlashPlayerControl::~TTransparentFlashPlayerControl() = default;
+TTransparentFlashPlayerControl::~TTransparentFlashPlayerControl() {
+  // A control that goes away leaves its form first, so the form never points at it.
+  if (FParent) SetParent(nullptr);
+}
 
 void TTransparentFlashPlayerControl::SetMovie(const std::string& path) {
   FMovie = path;

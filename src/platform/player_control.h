@@ -15,6 +15,8 @@
 namespace gk {
 
 class TTransparentFlashPlayerControl;
+class TForm;
+class TPopupMenu;
 
 // The movie reported failure, or has no function of the name the host called.
 class PlayerError : public std::runtime_error {
@@ -84,11 +86,37 @@ class TTransparentFlashPlayerControl {
 
   PlayerBackend& Backend() { return *FBackend; }
 
+  // ---- Its place in a form ----
+  // The form the control sits on (none until it is placed); the form fits itself or the
+  // control to each other as its auto-size and the control's alignment say.
+  TForm* Parent() const { return FParent; }
+  void SetParent(TForm* form);
+  int Left() const { return FLeft; }
+  int Top() const { return FTop; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  void SetBounds(int left, int top, int width, int height);
+  void SetWidth(int width);
+  void SetHeight(int height);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool visible);
+  // Aligned to fill its form's client area.
+  bool AlignClient() const { return FAlignClient; }
+  void SetAlignClient(bool align);
+  // The menu a right click over the control opens; none by default.
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* menu) { FPopupMenu = menu; }
+
  private:
   std::unique_ptr<PlayerBackend> FBackend;
   std::string FMovie;
   bool FPlaying = false;
   bool FMakeParentTransparent = false;
+  TForm* FParent = nullptr;
+  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  bool FVisible = true;
+  bool FAlignClient = false;
+  TPopupMenu* FPopupMenu = nullptr;
   // The reply slot of the innermost call in progress; calls nest when a handler calls the movie.
   std::optional<std::string>* FReply = nullptr;
 };

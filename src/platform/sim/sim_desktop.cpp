@@ -164,6 +164,8 @@ bool SimDesktop::SetWindowPos(HWND window, HWND after, int x, int y, int cx, int
   if (!(flags & SWP_NOSIZE)) r = {r.left, r.top, r.left + std::max(cx, 0), r.top + std::max(cy, 0)};
   if (!(flags & SWP_NOZORDER)) {
     Log("SetWindowPos " + w->ClassName + " " + ZName(after) + " " + Hex(flags));
+    // A child window is ordered among its siblings only; it never leaves its parent's place.
+    if (w->Parent != 0) return true;
     if (after == HWND_TOPMOST) {
       w->ExStyle |= WS_EX_TOPMOST;
       w->AtBottom = false;
@@ -300,6 +302,12 @@ void SimDesktop::Lower(HWND window) {
   std::erase(FZOrder, window);
   FZOrder.push_back(window);
   SortZOrder();
+}
+
+Band SimDesktop::BandOf(HWND window) const {
+  const SimWindow* w = Window(window);
+  for (int depth = 0; w && w->Parent != 0 && depth < 16; ++depth) w = Window(w->Parent);
+  return w ? w->ZBand() : Band::Normal;
 }
 
 std::vector<const SimWindow*> SimDesktop::Windows() const {

@@ -117,6 +117,8 @@ class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys
   const SimWindow* Window(HWND window) const;
   std::vector<const SimWindow*> Windows() const;  // in z-order, front first (top-level ones)
   int ZIndex(HWND window) const;                  // 0 is the front
+  // The band a window is seen in: a child window is seen where its parent is.
+  Band BandOf(HWND window) const;
   bool HasTaskbarButton(HWND window) const;
   const std::vector<std::string>& Journal() const { return FJournal; }
   void ClearJournal() { FJournal.clear(); }

@@ -188,3 +188,40 @@ TEST_F(HostTest, AReloadedBareWindowPlaysInANewControlThatTheBridgeServes) {
 
 }  // namespace
 }  // namespace gk::testing
+
+namespace gk::testing {
+namespace {
+
+// Each later call of the movie runs the GUI loop while it is in progress (as a modal box would).
+void RunLoopInsideEachCall(TMovieForm& form) {
+  form.flash->OnFlashCall = [&form](const std::string& request) {
+    GuiLoop::ProcessMessages();
+    form.flashFlashCall(request);
+  };
+}
+
+TEST_F(HostTest, AClosedWindowOutlivesAMovieCallThatRunsTheLoop) {
+  TFlashForm& form = Made<TFlashForm>("NewWindow");
+  HWND h = form.Handle();
+  Call(form, Invoke("Close"));
+  RunLoopInsideEachCall(form);
+  EXPECT_EQ(Call(form, Invoke("GetLeft")), "<number>10</number>");
+  EXPECT_TRUE(Desk().IsWindow(h));
+  GuiLoop::ProcessMessages();
+  EXPECT_FALSE(Desk().IsWindow(h));
+  EXPECT_TRUE(FlashForms.empty());
+}
+
+TEST_F(HostTest, ABareWindowKeepsItsOldControlUntilTheCallThatRanTheReloadEnds) {
+  TTransparentFlashForm& form = Made<TTransparentFlashForm>("NewWindowTransparent");
+  TTransparentFlashPlayerControl* old = form.flash.get();
+  Call(form, Invoke("ReLoad", {Str("b.swf")}));
+  RunLoopInsideEachCall(form);
+  Call(form, Invoke("GetLeft"));  // the reload runs inside this call of the old control
+  ASSERT_NE(form.flash.get(), old);
+  EXPECT_EQ(form.flash->Movie(), Exe("b.swf"));
+  EXPECT_EQ(Number(Call(form, Invoke("GetLeft"))), form.Left());
+}
+
+}  // namespace
+}  // namespace gk::testing

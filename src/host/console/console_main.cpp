@@ -15,13 +15,15 @@ namespace {
 
 const char kHelp[] = R"(Usage: glimmerkit-console [--folder DIR] [--bridge-movie FILE]
 
-Runs the Glimmerkit host on a simulated desktop (no display needed) and reads lines from
-standard input. Output: one line per outcome.
+Runs the Glimmerkit host on a simulated desktop (no display, no Flash player: each window's
+movie is played by this console) and reads lines from standard input. It prints one line per
+outcome. Exit status: 0, or 1 when the host did not start, 2 for bad arguments.
 
 Options:
   --folder DIR         act as if the executable were in DIR (movie paths, Glimmerkit.ini);
                        default: the folder of this program
-  --bridge-movie FILE  the bridge movie's bytes; default: the movie built into the program
+  --bridge-movie FILE  the bridge movie's bytes; default: the bridge movie among the
+                       program's resources (without one the host does not start)
   --help               this text
 
 Input lines:

@@ -1,0 +1,56 @@
+#pragma once
+// Assembles AVM1 byte code for one action block: pushes (merged into one Push where possible,
+// strings through a constant pool), branches to labels, and function bodies whose length is
+// patched in when they end.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "byte_buffer.h"
+
+namespace gk::swf {
+
+class ActionBuilder {
+public:
+    struct Label {
+        int id;
+    };
+
+    void Op(std::uint8_t code);
+    void PushString(const std::string& s);
+    void PushNumber(double d);
+    void PushBool(bool b);
+    void PushNull();
+    void PushUndefined();
+    void PushRegister(std::uint8_t reg);
+    void StoreRegister(std::uint8_t reg);
+
+    Label NewLabel();
+    void Bind(Label label);
+    // Jump or If to a label, bound before or after.
+    void Branch(std::uint8_t code, Label label);
+
+    // DefineFunction: the body is what is emitted until EndFunction(handle).
+    size_t BeginFunction(const std::string& name, const std::vector<std::string>& params);
+    void EndFunction(size_t handle);
+
+    // The finished block: ConstantPool (when any string was pooled), the code, ActionEnd.
+    Bytes Finish();
+
+private:
+    void BeginPush();
+    void EndPushValue();
+    void BeginAction(std::uint8_t code, size_t payloadSize);
+
+    Bytes code_;
+    size_t openPush_ = SIZE_MAX;  // offset of the Push that later values may join
+    std::vector<std::string> pool_;
+    std::map<std::string, unsigned> poolIndex_;
+    size_t poolBytes_ = 2;
+    std::vector<size_t> labels_;  // bound offsets, SIZE_MAX while unbound
+    std::vector<std::pair<size_t, int>> patches_;  // offset of an s16 branch field, label id
+};
+
+}  // namespace gk::swf

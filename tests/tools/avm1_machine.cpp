@@ -77,6 +77,8 @@ std::string Machine::ToString(const Value& v) {
     if (auto d = std::get_if<double>(&v)) {
         if (std::isnan(*d)) return "NaN";
         if (std::isinf(*d)) return *d > 0 ? "Infinity" : "-Infinity";
+        // Whole numbers print in full up to 15 digits, as the player prints them.
+        if (*d == std::floor(*d) && std::fabs(*d) < 1e15) return std::to_string(static_cast<long long>(*d));
         char buf[64];
         auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *d);
         return std::string(buf, end);

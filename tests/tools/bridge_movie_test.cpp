@@ -199,6 +199,11 @@ TEST_F(BridgeMovie, IsAOneFrameVersion8MovieOfOnePixelOnWhite) {
 }
 
 TEST_F(BridgeMovie, FrameScriptStopsHidesRootAndDefinesGK) {
+    // The timeline stops before anything else runs.
+    auto actions = DecodeActions(OnlyFrameScript(swf_));
+    ASSERT_GE(actions.size(), 2u);
+    EXPECT_EQ(actions[0].code, op::ConstantPool);
+    EXPECT_EQ(actions[1].code, op::Stop);
     EXPECT_TRUE(machine_->stopped());
     EXPECT_EQ(machine_->root()->Get("_visible"), Value(false));
     auto cls = std::get<ObjectPtr>(machine_->global()->Get("$gkClass"));

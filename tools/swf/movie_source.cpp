@@ -61,11 +61,17 @@ public:
             } else if (key == "attributes") {
                 attributesGiven = true;
                 if (value == "none") spec.fileAttributes.reset();
-                else spec.fileAttributes = static_cast<std::uint32_t>(Number(value, "attributes"));
+                else spec.fileAttributes = Flags(value);
             } else {
                 Fail("unknown //#swf setting '" + key + "'");
             }
         }
+    }
+
+    std::uint32_t Flags(const std::string& text) const {
+        double v = Number(text, "attributes");
+        if (v < 0 || v > 0xFFFFFFFF || v != std::floor(v)) Fail("attributes must be a whole number from 0 to 4294967295, or none");
+        return static_cast<std::uint32_t>(v);
     }
 
     Shape ShapeOf(const std::vector<std::string>& words) const {

@@ -214,5 +214,22 @@ TEST(Compiler, ReportsWhatItDoesNotAcceptWithFileAndLine) {
     }
 }
 
+TEST(Compiler, ByteCodeLimitsAreReportedAtTheirConstruct) {
+    std::string statements;
+    for (int i = 0; i < 12000; ++i) statements += "x = 1;\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"var a;\nfunction f() {\n" + statements + "}\n", "t.as:2: error: function body longer than 65535 bytes of byte code"},
+        {"var a;\nwhile (a) {\n" + statements + "}\n", "t.as:2: error: jump farther than 32 KB of byte code"},
+    };
+    for (const auto& [source, message] : cases) {
+        try {
+            CompileMovie(source, "t.as");
+            ADD_FAILURE() << "compiled without error";
+        } catch (const CompileError& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gk::swf::testing

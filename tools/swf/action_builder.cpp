@@ -113,7 +113,7 @@ void ActionBuilder::Bind(Label label) {
 
 void ActionBuilder::Branch(std::uint8_t code, Label label) {
     BeginAction(code, 2);
-    patches_.emplace_back(code_.size(), label.id);
+    patches_.push_back({code_.size(), label.id, line_});
     PutU16(code_, 0);
 }
 
@@ -131,17 +131,17 @@ size_t ActionBuilder::BeginFunction(const std::string& name, const std::vector<s
 void ActionBuilder::EndFunction(size_t handle) {
     openPush_ = SIZE_MAX;
     size_t bodySize = code_.size() - handle;
-    if (bodySize > 0xFFFF) throw std::length_error("function body longer than 65535 bytes");
+    if (bodySize > 0xFFFF) throw LimitError(line_, "function body longer than 65535 bytes of byte code");
     SetU16(code_, handle - 2, static_cast<unsigned>(bodySize));
 }
 
 Bytes ActionBuilder::Finish() {
-    for (auto [at, id] : patches_) {
-        size_t target = labels_[static_cast<size_t>(id)];
+    for (const Patch& p : patches_) {
+        size_t target = labels_[static_cast<size_t>(p.label)];
         if (target == SIZE_MAX) throw std::logic_error("branch to a label that was never bound");
-        long offset = static_cast<long>(target) - static_cast<long>(at + 2);
-        if (offset < -32768 || offset > 32767) throw std::length_error("branch farther than 32 KB");
-        SetU16(code_, at, static_cast<unsigned>(offset) & 0xFFFF);
+        long offset = static_cast<long>(target) - static_cast<long>(p.at + 2);
+        if (offset < -32768 || offset > 32767) throw LimitError(p.line, "jump farther than 32 KB of byte code");
+        SetU16(code_, p.at, static_cast<unsigned>(offset) & 0xFFFF);
     }
     // The pool goes in front; branches and function sizes are relative, so nothing moves.
     Bytes out;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,15 @@ namespace gk::swf {
 
 class ActionBuilder {
 public:
+    // A limit of the byte code format was exceeded; `line` is the source line of the construct.
+    struct LimitError : std::length_error {
+        LimitError(int line, const std::string& message) : std::length_error(message), line(line) {}
+        int line;
+    };
+
+    // Source line of what is emitted next; branches remember it for error messages.
+    void SetLine(int line) { line_ = line; }
+
     struct Label {
         int id;
     };
@@ -33,10 +43,12 @@ public:
     void Branch(std::uint8_t code, Label label);
 
     // DefineFunction: the body is what is emitted until EndFunction(handle).
+    // Throws LimitError when the body is longer than 65535 bytes.
     size_t BeginFunction(const std::string& name, const std::vector<std::string>& params);
     void EndFunction(size_t handle);
 
     // The finished block: ConstantPool (when any string was pooled), the code, ActionEnd.
+    // Throws LimitError for a branch farther than 32 KB.
     Bytes Finish();
 
 private:
@@ -50,7 +62,13 @@ private:
     std::map<std::string, unsigned> poolIndex_;
     size_t poolBytes_ = 2;
     std::vector<size_t> labels_;  // bound offsets, SIZE_MAX while unbound
-    std::vector<std::pair<size_t, int>> patches_;  // offset of an s16 branch field, label id
+    struct Patch {
+        size_t at;  // offset of the s16 branch field
+        int label;
+        int line;
+    };
+    std::vector<Patch> patches_;
+    int line_ = 0;
 };
 
 }  // namespace gk::swf

@@ -22,8 +22,12 @@ public:
     }
 
     Bytes Run(const Program& program) {
-        EmitBody(program.body);
-        return b_.Finish();
+        try {
+            EmitBody(program.body);
+            return b_.Finish();
+        } catch (const ActionBuilder::LimitError& e) {
+            throw CompileError(file_, e.line, e.what());
+        }
     }
 
 private:
@@ -46,6 +50,7 @@ private:
     }
 
     void EmitStatement(const Stmt& s) {
+        b_.SetLine(s.line);
         switch (s.kind) {
             case Stmt::Kind::Expression: EmitDiscarded(*s.expr); break;
             case Stmt::Kind::Var: EmitVar(s); break;
@@ -132,6 +137,7 @@ private:
         EmitBody(f.body);
         --functionDepth_;
         loops_ = std::move(savedLoops);
+        b_.SetLine(f.line);
         b_.EndFunction(handle);
     }
 

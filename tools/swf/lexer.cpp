@@ -1,6 +1,5 @@
 #include "lexer.h"
 
-#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
@@ -19,11 +18,9 @@ bool IsIdentPart(char c) {
 }
 
 // Longest punctuators first so that "===" wins over "==" and "=".
-constexpr std::array<std::string_view, 32> kPuncts = {
-    "===", "!==", "==", "!=", "<=", ">=", "&&", "||", "++", "--", "+=", "-=", "*=", "/=", "%=",
-    "(",   ")",   "{",  "}",  "[",  "]",  ";",  ",",  ".",  ":",  "?",  "=",  "<",  ">",  "+",
-    "-",   "*"};
-constexpr std::array<std::string_view, 3> kMorePuncts = {"/", "%", "!"};
+constexpr std::string_view kPuncts[] = {
+    "===", "!==", "==", "!=", "<=", ">=", "&&", "||", "++", "--", "+=", "-=", "*=", "/=", "%=", "(", ")", "{",
+    "}",   "[",   "]",  ";",  ",",  ".",  ":",  "?",  "=",  "<",  ">",  "+",  "-",  "*",  "/",  "%", "!"};
 
 void AppendUtf8(std::string& out, unsigned code) {
     if (code < 0x80) {
@@ -93,9 +90,6 @@ private:
             return NumberLiteral();
         if (c == '"' || c == '\'') return StringLiteral(c);
         for (std::string_view p : kPuncts) {
-            if (src_.compare(pos_, p.size(), p) == 0) return Punct(p);
-        }
-        for (std::string_view p : kMorePuncts) {
             if (src_.compare(pos_, p.size(), p) == 0) return Punct(p);
         }
         Fail(std::string("unexpected character '") + c + "'");

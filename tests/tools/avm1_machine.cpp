@@ -93,11 +93,7 @@ bool Machine::ToBoolean(const Value& v) {
     return std::holds_alternative<ObjectPtr>(v);
 }
 
-Machine::Machine(std::span<const std::uint8_t> block)
-    : actions_(DecodeActions(block)), global_(NewObject()), root_(NewObject()) {
-    for (size_t i = 0; i < actions_.size(); ++i) indexByOffset_[actions_[i].offset] = i;
-    rootScope_ = std::make_shared<Scope>(Scope{root_, nullptr});
-    root_->props["_visible"] = true;
+Machine::Machine() : global_(NewObject()) {
     global_->props["Number"] = NewNative([](const Value&, const std::vector<Value>& a) -> Value {
         return a.empty() ? 0.0 : ToNumber(a[0]);
     });
@@ -135,10 +131,12 @@ ObjectPtr Machine::NewNative(NativeFunction f) const {
     return o;
 }
 
-ObjectPtr Machine::MakeFunction(const Action& a, const std::shared_ptr<Scope>& scope) const {
+ObjectPtr Machine::MakeFunction(const std::shared_ptr<const Code>& code, const Action& a,
+                                const std::shared_ptr<Scope>& scope) const {
     auto f = NewObject();
     f->isFunction = true;
     f->params = a.strings;
+    f->code = code;
     f->bodyStart = a.next;
     f->bodyEnd = a.next + a.bodySize;
     f->scope = scope;
@@ -148,13 +146,20 @@ ObjectPtr Machine::MakeFunction(const Action& a, const std::shared_ptr<Scope>& s
     return f;
 }
 
-void Machine::RunFrameScript() {
-    if (!actions_.empty()) Execute(0, SIZE_MAX, rootScope_, root_);
+void Machine::RunFrameScript(std::span<const std::uint8_t> block) {
+    auto code = std::make_shared<Code>();
+    code->actions = DecodeActions(block);
+    for (size_t i = 0; i < code->actions.size(); ++i) code->indexByOffset[code->actions[i].offset] = i;
+    root_ = NewObject();
+    root_->props["_visible"] = true;
+    rootScope_ = std::make_shared<Scope>(Scope{root_, nullptr});
+    stopped_ = false;
+    if (!code->actions.empty()) Execute(code, 0, SIZE_MAX, rootScope_, root_);
 }
 
-size_t Machine::IndexAt(size_t offset) const {
-    auto it = indexByOffset_.find(offset);
-    if (it == indexByOffset_.end()) Fail("branch into the middle of an action at " + std::to_string(offset));
+size_t Code::IndexAt(size_t offset) const {
+    auto it = indexByOffset.find(offset);
+    if (it == indexByOffset.end()) Fail("branch into the middle of an action at " + std::to_string(offset));
     return it->second;
 }
 
@@ -165,7 +170,7 @@ Value Machine::Call(const Value& function, const Value& self, const std::vector<
     if (++depth_ > 200) Fail("call depth exceeded");
     auto locals = NewObject();
     for (size_t i = 0; i < f->params.size(); ++i) locals->props[f->params[i]] = i < args.size() ? args[i] : Undefined{};
-    Value result = Execute(f->bodyStart, f->bodyEnd, std::make_shared<Scope>(Scope{locals, f->scope}), self);
+    Value result = Execute(f->code, f->bodyStart, f->bodyEnd, std::make_shared<Scope>(Scope{locals, f->scope}), self);
     --depth_;
     return result;
 }
@@ -207,7 +212,9 @@ void Machine::SetVariable(const std::string& name, const Value& v, const std::sh
     root_->props[name] = v;
 }
 
-Value Machine::Execute(size_t start, size_t end, const std::shared_ptr<Scope>& scope, const Value& self) {
+Value Machine::Execute(const std::shared_ptr<const Code>& code, size_t start, size_t end,
+                       const std::shared_ptr<Scope>& scope, const Value& self) {
+    const std::vector<Action>& actions = code->actions;
     std::vector<Value> stack;
     auto pop = [&]() -> Value {
         if (stack.empty()) Fail("pop from an empty stack");
@@ -223,9 +230,9 @@ Value Machine::Execute(size_t start, size_t end, const std::shared_ptr<Scope>& s
         return args;
     };
 
-    size_t i = IndexAt(start);
-    while (i < actions_.size() && actions_[i].offset < end) {
-        const Action& a = actions_[i];
+    size_t i = code->IndexAt(start);
+    while (i < actions.size() && actions[i].offset < end) {
+        const Action& a = actions[i];
         size_t nextIndex = i + 1;
         switch (a.code) {
             case op::End: return Undefined{};
@@ -354,16 +361,16 @@ Value Machine::Execute(size_t start, size_t end, const std::shared_ptr<Scope>& s
                 break;
             }
             case op::DefineFunction: {
-                auto f = MakeFunction(a, scope);
+                auto f = MakeFunction(code, a, scope);
                 if (a.name.empty()) stack.push_back(f);
                 else scope->vars->props[a.name] = f;
-                nextIndex = IndexAt(a.next + a.bodySize);
+                nextIndex = code->IndexAt(a.next + a.bodySize);
                 break;
             }
             case op::Return: return stack.empty() ? Value(Undefined{}) : pop();
-            case op::Jump: nextIndex = IndexAt(a.next + static_cast<size_t>(a.branch)); break;
+            case op::Jump: nextIndex = code->IndexAt(a.next + static_cast<size_t>(a.branch)); break;
             case op::If:
-                if (ToBoolean(pop())) nextIndex = IndexAt(a.next + static_cast<size_t>(a.branch));
+                if (ToBoolean(pop())) nextIndex = code->IndexAt(a.next + static_cast<size_t>(a.branch));
                 break;
             case op::Not: stack.push_back(!ToBoolean(pop())); break;
             case op::TypeOf: stack.push_back(TypeOf(pop())); break;

@@ -33,12 +33,20 @@ struct Scope {
     std::shared_ptr<Scope> parent;
 };
 
+// One decoded action block; functions keep the block they were defined in.
+struct Code {
+    std::vector<Action> actions;
+    std::map<size_t, size_t> indexByOffset;
+    size_t IndexAt(size_t offset) const;
+};
+
 struct Object {
     std::map<std::string, Value> props;
     ObjectPtr proto;  // __proto__
     // Functions: byte code range with its parameters and defining scope, or native code.
     bool isFunction = false;
     std::vector<std::string> params;
+    std::shared_ptr<const Code> code;
     size_t bodyStart = 0, bodyEnd = 0;
     std::shared_ptr<Scope> scope;
     NativeFunction native;
@@ -50,16 +58,16 @@ struct Object {
 
 class Machine {
 public:
-    // `block` is one DoAction body; it must outlive the machine.
-    explicit Machine(std::span<const std::uint8_t> block);
+    Machine();
     // Objects refer to each other in cycles (a function and its prototype, closures and their
     // scopes); the machine owns them all and breaks the cycles when it goes.
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    // Runs the block from its first action, as a player runs frame 1's script.
-    void RunFrameScript();
+    // Loads a movie whose frame 1 script is `block`: it gets a new root (the stage's
+    // previous movie is replaced) and shares _global with the movies before it.
+    void RunFrameScript(std::span<const std::uint8_t> block);
 
     Value Call(const Value& function, const Value& self, const std::vector<Value>& args);
     Value CallMethod(const Value& object, const std::string& name, const std::vector<Value>& args);
@@ -77,16 +85,15 @@ public:
     static bool ToBoolean(const Value& v);
 
 private:
-    Value Execute(size_t start, size_t end, const std::shared_ptr<Scope>& scope, const Value& self);
-    size_t IndexAt(size_t offset) const;
+    Value Execute(const std::shared_ptr<const Code>& code, size_t start, size_t end,
+                  const std::shared_ptr<Scope>& scope, const Value& self);
     Value GetVariable(const std::string& name, const std::shared_ptr<Scope>& scope, const Value& self) const;
     void SetVariable(const std::string& name, const Value& v, const std::shared_ptr<Scope>& scope);
     Value Construct(const Value& ctor, const std::vector<Value>& args);
-    ObjectPtr MakeFunction(const Action& a, const std::shared_ptr<Scope>& scope) const;
+    ObjectPtr MakeFunction(const std::shared_ptr<const Code>& code, const Action& a,
+                           const std::shared_ptr<Scope>& scope) const;
 
     mutable std::vector<std::weak_ptr<Object>> objects_;
-    std::vector<Action> actions_;
-    std::map<size_t, size_t> indexByOffset_;
     ObjectPtr global_;
     ObjectPtr root_;
     std::shared_ptr<Scope> rootScope_;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "avm1_machine.h"
+#include "compile_and_run.h"
 #include "resource_table.h"
 #include "swf/swf_reader.h"
 
@@ -140,9 +141,9 @@ class BridgeMovie : public ::testing::Test {
 protected:
     void SetUp() override {
         swf_ = ReadSwf(gk::resources::FindResource("SWF", "GLIMMERKIT1"));
-        machine_ = std::make_unique<Machine>(OnlyFrameScript(swf_));
+        machine_ = std::make_unique<Machine>();
         InstallExternalInterface();
-        machine_->RunFrameScript();
+        machine_->RunFrameScript(OnlyFrameScript(swf_));
         gk_ = machine_->global()->Get("GK");
     }
 
@@ -217,10 +218,12 @@ TEST_F(BridgeMovie, FrameScriptStopsHidesRootAndDefinesGK) {
 TEST_F(BridgeMovie, SecondLoadIntoTheSamePlayerChangesNothing) {
     auto gk = std::get<ObjectPtr>(gk_);
     auto proto = gk->proto;
-    machine_->RunFrameScript();
+    machine_->RunFrameScript(OnlyFrameScript(swf_));
     EXPECT_EQ(std::get<ObjectPtr>(machine_->global()->Get("GK")), gk);
     EXPECT_EQ(gk->proto, proto);
     EXPECT_EQ(std::get<ObjectPtr>(machine_->global()->Get("$gkClass"))->Get("prototype"), Value(proto));
+    EXPECT_TRUE(machine_->stopped());
+    EXPECT_EQ(machine_->root()->Get("_visible"), Value(false)) << "the new root is hidden too";
 }
 
 TEST_F(BridgeMovie, DefinesExactlyTheMethodsOfTheTable) {
@@ -340,6 +343,44 @@ TEST_F(BridgeMovie, AddCallbackRegistersWithThePlayerAndReturnsItsResult) {
     EXPECT_TRUE(requests_.empty());
     ASSERT_EQ(callbacks_.size(), 1u);
     EXPECT_EQ(callbacks_[0], (std::vector<Value>{std::string("onTick"), skin, handler}));
+}
+
+// A skin as skin authors write them, loaded after the bridge into the same player.
+TEST_F(BridgeMovie, ASkinLoadedAfterwardsDrivesTheHostThroughGK) {
+    const char* skin = R"(//#swf width=300 height=200 background=#202840
+//#circle 150 100 40 #F0C020
+var screen = GK.GetScreenWidth();
+GK.SetSize(300, 200);
+GK.MoveTo(screen - 310, 10);
+GK.SetDragEnable(true);
+var clicks = GK.IniReadInteger("demo.ini", "Skin", "Clicks", 0);
+function onClick() {
+    clicks++;
+    GK.IniWriteInteger("demo.ini", "Skin", "Clicks", clicks);
+}
+GK.addCallback("onClick", null, onClick);
+GK.AddListenLClick("onClick");
+)";
+    answers_["GetScreenWidth"] = 1024.0;
+    answers_["IniReadInteger"] = std::string("3");
+    Bytes skinScript = CompileFrameScript(skin);
+    machine_->RunFrameScript(skinScript);
+
+    ASSERT_EQ(RequestNames(), (std::vector<std::string>{"GetScreenWidth", "SetSize", "MoveTo", "SetDragEnable",
+                                                        "IniReadInteger", "AddListenLClick"}));
+    EXPECT_EQ(requests_[1].args, (std::vector<Value>{300.0, 200.0}));
+    EXPECT_EQ(requests_[2].args, (std::vector<Value>{714.0, 10.0}));
+    EXPECT_EQ(requests_[3].args, (std::vector<Value>{true}));
+    EXPECT_EQ(requests_[4].args, (std::vector<Value>{std::string("demo.ini"), std::string("Skin"),
+                                                     std::string("Clicks"), 0.0}));
+    EXPECT_EQ(requests_[5].args, (std::vector<Value>{std::string("onClick")}));
+
+    // The host calls the registered function when the listener fires.
+    ASSERT_EQ(callbacks_.size(), 1u);
+    requests_.clear();
+    machine_->Call(callbacks_[0].at(2), callbacks_[0].at(1), {});
+    ASSERT_EQ(RequestNames(), std::vector<std::string>{"IniWriteInteger"});
+    EXPECT_EQ(requests_[0].args.at(3), Value(4.0));
 }
 
 TEST(ResourceTable, FindsTheBridgeMovieIgnoringCaseAndRejectsUnknownNames) {

@@ -16,8 +16,8 @@ namespace {
 
 std::string RunTraces(const std::string& source) {
     Bytes script = CompileFrameScript(source);
-    Machine machine(script);
-    machine.RunFrameScript();
+    Machine machine;
+    machine.RunFrameScript(script);
     std::string out;
     for (const auto& line : machine.traces()) out += (out.empty() ? "" : "|") + line;
     return out;
@@ -89,8 +89,8 @@ TEST(Compiler, ProgramsComputeWhatTheySay) {
 
 TEST(Compiler, FrameScriptCanStopTheTimeline) {
     Bytes script = CompileFrameScript("stop(); trace(1);");
-    Machine machine(script);
-    machine.RunFrameScript();
+    Machine machine;
+    machine.RunFrameScript(script);
     EXPECT_TRUE(machine.stopped());
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "swf/compile_error.h"
+#include "swf/errors.h"
 #include "swf/compiler.h"
 #include "swf/disassembler.h"
 #include "swf/embed.h"

@@ -8,7 +8,7 @@
 
 #include "avm1_machine.h"
 #include "compile_and_run.h"
-#include "swf/compile_error.h"
+#include "swf/errors.h"
 #include "swf/disassembler.h"
 
 namespace gk::swf::testing {

@@ -5,7 +5,7 @@
 
 #include "compile_and_run.h"
 #include "swf/bit_stream.h"
-#include "swf/compile_error.h"
+#include "swf/errors.h"
 #include "swf/embed.h"
 #include "swf/swf_writer.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "compile_error.h"
+#include "errors.h"
 
 namespace gk::swf {
 

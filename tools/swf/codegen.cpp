@@ -4,7 +4,7 @@
 
 #include "action_builder.h"
 #include "avm1_opcodes.h"
-#include "compile_error.h"
+#include "errors.h"
 
 namespace gk::swf {
 namespace {

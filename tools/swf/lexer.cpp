@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "compile_error.h"
+#include "errors.h"
 
 namespace gk::swf {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "compile_error.h"
+#include "errors.h"
 
 namespace gk::swf {
 namespace {

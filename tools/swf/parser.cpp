@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "compile_error.h"
+#include "errors.h"
 #include "lexer.h"
 
 namespace gk::swf {

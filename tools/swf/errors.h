@@ -1,5 +1,6 @@
 #pragma once
-// Errors of the tool chain: a compile error names the source file and line so editors can jump there.
+// Errors of the tool chain. A compile error names the source file and line so editors can jump
+// there; a format error says why a movie cannot be read.
 
 #include <stdexcept>
 #include <string>

@@ -251,9 +251,9 @@ TEST_F(BridgeMovie, EachMethodSendsItsRequestAndConvertsTheAnswer) {
         EXPECT_EQ(requestNames, row.request);
         if (requests_.size() == 1) {
             std::vector<Value> expectedArgs;
-            for (const std::string& spec : row.args) {
-                bool stringify = spec.starts_with("String(");
-                std::string param = stringify ? spec.substr(7, spec.size() - 8) : spec;
+            for (const std::string& arg : row.args) {
+                bool stringify = arg.starts_with("String(");
+                std::string param = stringify ? arg.substr(7, arg.size() - 8) : arg;
                 auto at = std::find(row.params.begin(), row.params.end(), param) - row.params.begin();
                 expectedArgs.push_back(stringify ? Value(Machine::ToString(args.at(static_cast<size_t>(at))))
                                                  : args.at(static_cast<size_t>(at)));

@@ -8,11 +8,11 @@
 namespace gk::swf {
 
 Bytes CompileMovie(const std::string& source, const std::string& file) {
-    MovieSpec spec = ReadMovieDirectives(source, file);
+    MovieDescription movie = ReadMovieDirectives(source, file);
     Program program = Parse(source, file);
     Bytes actions;
     if (!program.body.empty()) actions = GenerateActions(program, file);
-    return WriteSwf(spec.header, BuildMovieTags(spec, actions));
+    return WriteSwf(movie.header, BuildMovieTags(movie, actions));
 }
 
 }  // namespace gk::swf

@@ -58,7 +58,7 @@ struct Shape {
 };
 
 // Everything a source file declares about its movie besides the script.
-struct MovieSpec {
+struct MovieDescription {
     SwfHeader header{false, 8, Rect{0, 550 * 20, 0, 400 * 20}, 12, 1};
     std::uint32_t background = 0xFFFFFF;
     std::optional<std::uint32_t> fileAttributes;  // FileAttributes tag flags; none: no tag
@@ -67,6 +67,6 @@ struct MovieSpec {
 
 // The tags of a one-frame movie: FileAttributes (if any), SetBackgroundColor, the shapes and
 // their placements, the frame script (if any actions), ShowFrame, End.
-std::vector<Tag> BuildMovieTags(const MovieSpec& spec, const Bytes& frameActions);
+std::vector<Tag> BuildMovieTags(const MovieDescription& movie, const Bytes& frameActions);
 
 }  // namespace gk::swf

@@ -36,7 +36,7 @@ public:
         return static_cast<std::uint32_t>(v);
     }
 
-    void Swf(const std::vector<std::string>& words, MovieSpec& spec, bool& attributesGiven) const {
+    void Swf(const std::vector<std::string>& words, MovieDescription& movie, bool& attributesGiven) const {
         for (size_t i = 1; i < words.size(); ++i) {
             auto eq = words[i].find('=');
             if (eq == std::string::npos) Fail("expected key=value, found '" + words[i] + "'");
@@ -44,24 +44,24 @@ public:
             if (key == "version") {
                 double v = Number(value, "version");
                 if (v < 1 || v > 255 || v != std::floor(v)) Fail("version must be a whole number from 1 to 255");
-                spec.header.version = static_cast<int>(v);
+                movie.header.version = static_cast<int>(v);
             } else if (key == "width") {
-                spec.header.frame.xMax = Twips(value, "width");
+                movie.header.frame.xMax = Twips(value, "width");
             } else if (key == "height") {
-                spec.header.frame.yMax = Twips(value, "height");
+                movie.header.frame.yMax = Twips(value, "height");
             } else if (key == "fps") {
                 double fps = Number(value, "fps");
                 if (fps <= 0 || fps >= 256) Fail("fps must be above 0 and below 256");
-                spec.header.frameRate = fps;
+                movie.header.frameRate = fps;
             } else if (key == "background") {
-                spec.background = Colour(value);
+                movie.background = Colour(value);
             } else if (key == "compress") {
                 if (value != "true" && value != "false") Fail("compress must be true or false");
-                spec.header.compressed = value == "true";
+                movie.header.compressed = value == "true";
             } else if (key == "attributes") {
                 attributesGiven = true;
-                if (value == "none") spec.fileAttributes.reset();
-                else spec.fileAttributes = Flags(value);
+                if (value == "none") movie.fileAttributes.reset();
+                else movie.fileAttributes = Flags(value);
             } else {
                 Fail("unknown //#swf setting '" + key + "'");
             }
@@ -103,8 +103,8 @@ private:
 
 }  // namespace
 
-MovieSpec ReadMovieDirectives(const std::string& source, const std::string& file) {
-    MovieSpec spec;
+MovieDescription ReadMovieDirectives(const std::string& source, const std::string& file) {
+    MovieDescription movie;
     bool attributesGiven = false;
     std::istringstream in(source);
     std::string text;
@@ -116,12 +116,12 @@ MovieSpec ReadMovieDirectives(const std::string& source, const std::string& file
         for (std::string word; words >> word;) w.push_back(word);
         DirectiveReader reader(file, line);
         if (w.empty()) reader.Fail("empty //# directive");
-        if (w[0] == "swf") reader.Swf(w, spec, attributesGiven);
-        else if (w[0] == "rect" || w[0] == "circle") spec.shapes.push_back(reader.ShapeOf(w));
+        if (w[0] == "swf") reader.Swf(w, movie, attributesGiven);
+        else if (w[0] == "rect" || w[0] == "circle") movie.shapes.push_back(reader.ShapeOf(w));
         else reader.Fail("unknown directive '//#" + w[0] + "' (known: swf, rect, circle)");
     }
-    if (!attributesGiven && spec.header.version >= 8) spec.fileAttributes = 0;
-    return spec;
+    if (!attributesGiven && movie.header.version >= 8) movie.fileAttributes = 0;
+    return movie;
 }
 
 }  // namespace gk::swf

@@ -15,6 +15,6 @@
 
 namespace gk::swf {
 
-MovieSpec ReadMovieDirectives(const std::string& source, const std::string& file);
+MovieDescription ReadMovieDirectives(const std::string& source, const std::string& file);
 
 }  // namespace gk::swf

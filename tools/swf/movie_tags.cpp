@@ -124,21 +124,21 @@ Bytes PlaceBody(std::uint16_t depth, std::uint16_t id) {
 
 }  // namespace
 
-std::vector<Tag> BuildMovieTags(const MovieSpec& spec, const Bytes& frameActions) {
+std::vector<Tag> BuildMovieTags(const MovieDescription& movie, const Bytes& frameActions) {
     std::vector<Tag> tags;
-    if (spec.fileAttributes) {
+    if (movie.fileAttributes) {
         Tag t{tag::FileAttributes, {}};
-        PutU32(t.body, *spec.fileAttributes);
+        PutU32(t.body, *movie.fileAttributes);
         tags.push_back(std::move(t));
     }
     Tag bg{tag::SetBackgroundColor, {}};
-    PutU8(bg.body, (spec.background >> 16) & 0xFF);
-    PutU8(bg.body, (spec.background >> 8) & 0xFF);
-    PutU8(bg.body, spec.background & 0xFF);
+    PutU8(bg.body, (movie.background >> 16) & 0xFF);
+    PutU8(bg.body, (movie.background >> 8) & 0xFF);
+    PutU8(bg.body, movie.background & 0xFF);
     tags.push_back(std::move(bg));
-    for (size_t i = 0; i < spec.shapes.size(); ++i) {
+    for (size_t i = 0; i < movie.shapes.size(); ++i) {
         auto id = static_cast<std::uint16_t>(i + 1);
-        tags.push_back({tag::DefineShape, DefineShapeBody(id, spec.shapes[i])});
+        tags.push_back({tag::DefineShape, DefineShapeBody(id, movie.shapes[i])});
         tags.push_back({tag::PlaceObject2, PlaceBody(id, id)});
     }
     if (!frameActions.empty()) tags.push_back({tag::DoAction, frameActions});

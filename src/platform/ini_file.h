@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/profile_store.h"  // IniWriteError
+
 namespace gk {
 
 class IniFile {

@@ -73,6 +73,7 @@ std::vector<IniText::Line> IniText::Lines() const {
     std::size_t lf = text.find('\n', pos);
     line.end = lf == std::string_view::npos ? text.size() : lf;
     line.next = lf == std::string_view::npos ? text.size() : lf + 1;
+    if (line.end > line.begin && text[line.end - 1] == '\r') --line.end;  // CR LF: both are the break
     pos = line.next;
 
     std::string_view content = TrimIniBlanks(text.substr(line.begin, line.end - line.begin));

@@ -38,7 +38,7 @@ class IniText {
   enum class Kind { Blank, Comment, Section, Key };
   struct Line {
     std::size_t begin = 0;  // first byte of the line
-    std::size_t end = 0;    // one past its last byte before the line break
+    std::size_t end = 0;    // one past its last byte before the line break (LF or CR LF)
     std::size_t next = 0;   // one past its line break (the start of the next line)
     Kind kind = Kind::Blank;
     std::string_view name;   // section or key name, trimmed

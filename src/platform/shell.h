@@ -15,6 +15,7 @@ namespace shell_result {
 constexpr int kOutOfMemory = 0;          // out of memory or resources
 constexpr int kFileNotFound = 2;         // ERROR_FILE_NOT_FOUND
 constexpr int kAccessDenied = 5;         // SE_ERR_ACCESSDENIED
+constexpr int kBadFormat = 11;           // ERROR_BAD_FORMAT: not a program the system can run
 constexpr int kNoAssociation = 31;       // SE_ERR_NOASSOC
 constexpr int kSuccess = 42;             // any value above 32
 }  // namespace shell_result

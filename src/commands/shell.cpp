@@ -28,17 +28,17 @@ void TXML::DoOpenHTTP() {
   const std::string url = ReadArgText(0);
   Platform& platform = CurrentPlatform();
   const std::string program = BrowserProgram(platform.BrowserCommand());
-  const int result = program.empty() ? platform.ShellExecute(url, "", ShellShow::Maximized)
-                                     : platform.ShellExecute(program, url, ShellShow::Maximized);
+  const int result = program.empty() ? platform.ShellExecuteFile(url, "", ShellShow::Maximized)
+                                     : platform.ShellExecuteFile(program, url, ShellShow::Maximized);
   if (result > 32) return;
-  platform.MessageBox(result == 0 ? kOutOfMemoryMessage : kOpenFailedMessage, kApplicationTitle);
+  platform.ShowMessageBox(result == 0 ? kOutOfMemoryMessage : kOpenFailedMessage, kApplicationTitle);
 }
 
 void TXML::DoExec() {
   if (ArgCount() != 1) return;
   const std::string file = ReadArgText(0);
   if (file.empty()) return;
-  CurrentPlatform().ShellExecute(file, "", ShellShow::Show);  // the outcome is not reported
+  CurrentPlatform().ShellExecuteFile(file, "", ShellShow::Show);  // the outcome is not reported
 }
 
 }  // namespace gk

@@ -21,10 +21,10 @@ ProfileStore& Platform::Profiles() { return PortableProfileStore(); }
 
 // A backend that offers no shell (a headless tool) refuses, and the request ends with the error.
 std::string Platform::BrowserCommand() { throw std::logic_error("this desktop has no shell"); }
-int Platform::ShellExecute(const std::string&, const std::string&, ShellShow) {
+int Platform::ShellExecuteFile(const std::string&, const std::string&, ShellShow) {
   throw std::logic_error("this desktop has no shell");
 }
-void Platform::MessageBox(const std::string&, const std::string&) {
+void Platform::ShowMessageBox(const std::string&, const std::string&) {
   throw std::logic_error("this desktop shows no message boxes");
 }
 

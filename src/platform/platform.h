@@ -24,13 +24,15 @@ class Platform {
   virtual ProfileStore& Profiles();
 
   // ---- Shell ----
+  // (Named apart from the Windows API's ShellExecute and MessageBox, which windows.h turns
+  // into macros in a Win32 backend.)
   // The command line the desktop opens web addresses with; empty when none is known.
   virtual std::string BrowserCommand();
   // Opens file with its default action, with params ("" for none) as its parameter text.
   // Gives the shell's result: above 32 on success, else an error code (0: out of memory).
-  virtual int ShellExecute(const std::string& file, const std::string& params, ShellShow show);
+  virtual int ShellExecuteFile(const std::string& file, const std::string& params, ShellShow show);
   // The application's simple message box: text, one OK button, caption; returns when closed.
-  virtual void MessageBox(const std::string& text, const std::string& caption);
+  virtual void ShowMessageBox(const std::string& text, const std::string& caption);
 
   // ---- Player library carried in the executable pack ----
   // Makes every player control created afterwards run on the given player library (the whole

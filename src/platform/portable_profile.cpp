@@ -1,5 +1,8 @@
 // The portable private-profile engine: INI files on disk in the ANSI code page, read and
 // edited as IniText describes, written whole through a temporary file.
+#include <cerrno>
+#include <cstring>
+
 #include "platform/ini_text.h"
 #include "platform/profile_store.h"
 #include "platform/replace_file.h"
@@ -55,7 +58,7 @@ class PortableStore : public ProfileStore {
                         std::string_view def, std::size_t bufferSize) override {
     if (bufferSize == 0) return {};
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) bytes.clear();  // missing or unreadable: every key is missing
+    if (ReadWholeFile(path, bytes) != 0) bytes.clear();  // missing or unreadable: every key is missing
     IniText ini(std::move(bytes));
     std::optional<std::string> found = ini.Find(text::Utf8ToAnsi(section), text::Utf8ToAnsi(key));
     std::string ansiDefault = text::Utf8ToAnsi(def);
@@ -70,7 +73,11 @@ class PortableStore : public ProfileStore {
     if (TrimIniBlanks(sectionA).empty() || TrimIniBlanks(keyA).empty())
       throw IniWriteError("cannot write the file " + path + ": a section or key name is empty");
     std::string bytes;
-    bool existed = ReadWholeFile(path, bytes);
+    int readError = ReadWholeFile(path, bytes);
+    // A file that exists but cannot be read is not replaced by one holding only the new key.
+    if (readError != 0 && readError != ENOENT)
+      throw IniWriteError("cannot write the file " + path + ": " + std::strerror(readError));
+    const bool existed = readError == 0;
     IniText ini(std::move(bytes));
     if (!ini.Set(sectionA, keyA, text::Utf8ToAnsi(value)) && existed) return;  // already so
     try {

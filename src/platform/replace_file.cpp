@@ -100,15 +100,21 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
   if (temp.Close() != 0) Fail(path, errno);
   if (::rename(temp.path().c_str(), target.c_str()) != 0) Fail(path, errno);
   temp.Keep();
+  // The new name reaches the disk with the folder.
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+int ReadWholeFile(const std::string& path, std::string& bytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return errno;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return false;
+    return EISDIR;
   }
   std::string out;
   char buf[65536];
@@ -116,15 +122,16 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      int error = errno;
       ::close(fd);
-      return false;
+      return error;
     }
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
   bytes = std::move(out);
-  return true;
+  return 0;
 }
 
 }  // namespace gk

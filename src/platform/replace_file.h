@@ -19,7 +19,8 @@ class FileWriteError : public std::runtime_error {
 // the file is then unchanged and no temporary file is left behind.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
-// The whole content of a file, or nothing when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Reads the whole content of a file into bytes. Gives 0, or the error (ENOENT when there is
+// no such file, EISDIR for something that is not a plain file).
+int ReadWholeFile(const std::string& path, std::string& bytes);
 
 }  // namespace gk

@@ -9,7 +9,7 @@ namespace gk {
 // How a window opened by the shell is to be shown (the Windows show-command values).
 enum class ShellShow : int { Normal = 1, Maximized = 3, Show = 5 };
 
-// Results of ShellExecute, as the Windows shell gives them: above 32 is success, 32 or less an
+// Results of ShellExecuteFile, as the Windows shell call (ShellExecuteA) gives them: above 32 is success, 32 or less an
 // error code.
 namespace shell_result {
 constexpr int kOutOfMemory = 0;          // out of memory or resources

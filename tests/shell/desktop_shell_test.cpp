@@ -53,7 +53,7 @@ class DesktopShellTest : public ::testing::Test {
 
 TEST_F(DesktopShellTest, AProgramRunsDirectlyWithTheParameterTextAsOneArgument) {
   const std::string hostile = "http://x/?a=1;touch " + (root / "pwned").string() + " `id` $(id) | & \"q\"";
-  EXPECT_GT(ShellExecute(recorder, hostile, ShellShow::Maximized), 32);
+  EXPECT_GT(ShellExecuteFile(recorder, hostile, ShellShow::Maximized), 32);
   EXPECT_EQ(Recorded(recorder), hostile + "\n");
   EXPECT_FALSE(fs::exists(root / "pwned"));
 }
@@ -69,7 +69,7 @@ TEST_F(DesktopShellTest, DocumentsFoldersAndAddressesGoToTheOpener) {
   for (const auto& [text, handed] : cases) {
     SCOPED_TRACE(text);
     fs::remove(opener + ".out");
-    EXPECT_GT(ShellExecute(text, "", ShellShow::Show), 32);
+    EXPECT_GT(ShellExecuteFile(text, "", ShellShow::Show), 32);
     EXPECT_EQ(Recorded(opener), handed + "\n");
   }
 }
@@ -82,22 +82,22 @@ TEST_F(DesktopShellTest, WhatNamesNothingOpensNothing) {
       (root / "missing.txt").string(),
       "",
   };
-  for (const std::string& text : cases) EXPECT_LE(ShellExecute(text, "", ShellShow::Show), 32) << text;
+  for (const std::string& text : cases) EXPECT_LE(ShellExecuteFile(text, "", ShellShow::Show), 32) << text;
   EXPECT_FALSE(fs::exists(recorder + ".out"));
   EXPECT_FALSE(fs::exists(opener + ".out"));
 }
 
 TEST_F(DesktopShellTest, AParameterThatReadsAsAnOptionIsRefused) {
-  EXPECT_LE(ShellExecute(recorder, "--remote-debugging-port=9222", ShellShow::Maximized), 32);
+  EXPECT_LE(ShellExecuteFile(recorder, "--remote-debugging-port=9222", ShellShow::Maximized), 32);
   EXPECT_FALSE(fs::exists(recorder + ".out"));
 }
 
 TEST_F(DesktopShellTest, ResultsFollowTheWindowsCodes) {
   std::ofstream(root / "plain") << "not a program";
   fs::permissions(root / "plain", fs::perms(0644));
-  EXPECT_EQ(ShellExecute((root / "nothing").string(), "", ShellShow::Show), shell_result::kFileNotFound);
+  EXPECT_EQ(ShellExecuteFile((root / "nothing").string(), "", ShellShow::Show), shell_result::kFileNotFound);
   SetOpener((root / "no-opener").string());
-  EXPECT_EQ(ShellExecute((root / "plain").string(), "", ShellShow::Show), shell_result::kNoAssociation);
+  EXPECT_EQ(ShellExecuteFile((root / "plain").string(), "", ShellShow::Show), shell_result::kNoAssociation);
 }
 
 TEST_F(DesktopShellTest, TheBrowserCommandComesFromTheDesktopEntry) {

@@ -268,7 +268,7 @@ std::string BrowserCommand() {
   return CommandFromExec(*exec, path ? path : "/usr/bin:/bin");
 }
 
-int ShellExecute(const std::string& file, const std::string& params, ShellShow /*show: left to the program*/) {
+int ShellExecuteFile(const std::string& file, const std::string& params, ShellShow /*show: left to the program*/) {
   if (file.empty()) return shell_result::kFileNotFound;
   // The parameter text reaches a program as one argument; one that would read as an option
   // (an address such as --remote-debugging-port=...) could change what the program does.

@@ -1,10 +1,10 @@
 #pragma once
 // The shell of a Linux desktop, in plain POSIX (no toolkit), for the Linux backend's
-// Platform::BrowserCommand and Platform::ShellExecute:
+// Platform::BrowserCommand and Platform::ShellExecuteFile:
 //   - the browser command is the default web browser's desktop entry (xdg-settings), its Exec
 //     line turned into the form Windows keeps it in: the program's full path in double quotes,
 //     then the rest of the line ("/usr/bin/firefox-esr" %u);
-//   - ShellExecute runs a program directly when the text names an executable file, with the
+//   - ShellExecuteFile runs a program directly when the text names an executable file, with the
 //     parameter text as its one argument, and hands documents, folders and addresses to the
 //     desktop's opener (xdg-open). No shell ever reads the text: programs are started with an
 //     argument vector.
@@ -17,7 +17,7 @@
 namespace gk::linux_desktop {
 
 std::string BrowserCommand();
-int ShellExecute(const std::string& file, const std::string& params, ShellShow show);
+int ShellExecuteFile(const std::string& file, const std::string& params, ShellShow show);
 
 // ---- The steps, open to tests ----
 

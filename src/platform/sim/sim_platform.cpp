@@ -6,12 +6,12 @@ namespace gk::sim {
 
 std::unique_ptr<PlayerBackend> SimPlatform::CreatePlayer() { return std::make_unique<SimPlayer>(); }
 
-int SimPlatform::ShellExecute(const std::string& file, const std::string& params, ShellShow show) {
+int SimPlatform::ShellExecuteFile(const std::string& file, const std::string& params, ShellShow show) {
   shellCalls.push_back({file, params, show});
   return shellResult;
 }
 
-void SimPlatform::MessageBox(const std::string& text, const std::string& caption) {
+void SimPlatform::ShowMessageBox(const std::string& text, const std::string& caption) {
   messages.push_back({text, caption});
   if (whileMessageShown) whileMessageShown();
 }

@@ -25,14 +25,14 @@ class SimPlatform : public Platform {
     std::string caption;
   };
   std::string browserCommand;                  // what BrowserCommand() gives
-  int shellResult = shell_result::kSuccess;    // what ShellExecute() gives
-  std::vector<ShellCall> shellCalls;           // every ShellExecute, in order
+  int shellResult = shell_result::kSuccess;    // what ShellExecuteFile() gives
+  std::vector<ShellCall> shellCalls;           // every ShellExecuteFile, in order
   std::vector<ShownMessage> messages;          // every message box, in order
   std::function<void()> whileMessageShown;     // runs while a box is open (its nested loop)
 
   std::string BrowserCommand() override { return browserCommand; }
-  int ShellExecute(const std::string& file, const std::string& params, ShellShow show) override;
-  void MessageBox(const std::string& text, const std::string& caption) override;
+  int ShellExecuteFile(const std::string& file, const std::string& params, ShellShow show) override;
+  void ShowMessageBox(const std::string& text, const std::string& caption) override;
 
   // ---- Player library handed over from the executable pack ----
   std::vector<std::vector<std::uint8_t>> playerLibraries;  // each library handed over, in order

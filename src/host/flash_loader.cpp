@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -127,6 +128,16 @@ std::optional<Table> ReadTable(int fd, std::int64_t length, std::int64_t tablePo
   }
   table.movieOffset = static_cast<std::int32_t>(movieStart);
   table.movieSize = static_cast<std::int32_t>((offsets.empty() ? length : offsets[0]) - movieStart);
+  // The main movie is a SWF file. Checking its signature keeps a long program without a pack
+  // (a debug build whose bytes happen to read as an empty table) from playing its own code.
+  if (table.movieSize > 0) {
+    std::string signature;
+    if (!cursor.ReadBytes(std::min<std::int64_t>(3, table.movieSize), signature) ||
+        (signature != "FWS" && signature != "CWS" && signature != "ZWS")) {
+      why = "the main movie is not a SWF file";
+      return std::nullopt;
+    }
+  }
   return table;
 }
 

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"'[' without ']' is a key line", "[s]\r\n[x=1\r\n", "s", "[x", "1"},
         FindCase{"empty key name", "[s]\r\n=v\r\n", "s", "", std::nullopt},
         FindCase{"empty section name", "[]\r\nk=v\r\n", "", "k", std::nullopt},
-        FindCase{"GBK names fold and match", "[\xD6\xD0\xCE\xC4]\r\n\xC3\xFB=\xD6\xB5\r\n", "\xD6\xD0\xCE\xC4",
+        FindCase{"GBK names", "[\xD6\xD0\xCE\xC4]\r\n\xC3\xFB=\xD6\xB5\r\n", "\xD6\xD0\xCE\xC4",
                  "\xC3\xFB", "\xD6\xB5"}));
 
 struct SetCase {

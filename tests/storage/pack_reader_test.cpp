@@ -27,6 +27,14 @@ Bytes Filled(std::size_t size, std::uint8_t seed) {
   return b;
 }
 
+// A main movie: a SWF signature, then filler.
+Bytes Movie(std::size_t size, std::uint8_t seed) {
+  Bytes b = Filled(size, seed);
+  const char signature[] = "FWS";
+  for (std::size_t i = 0; i < 3 && i < size; ++i) b[i] = static_cast<std::uint8_t>(signature[i]);
+  return b;
+}
+
 void PutInt32At(Bytes& b, std::int64_t pos, std::int32_t value) {
   auto v = static_cast<std::uint32_t>(value);
   for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(pos) + i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -77,7 +85,7 @@ TEST_F(PackReaderTest, AnEmptyPackGivesAnEmptyMovie) {
 TEST_F(PackReaderTest, TheMainMovieRunsToTheEndWithoutEntries) {
   PackContents c;
   c.executable = Bytes(5000, 0x7F);
-  c.mainMovie = Filled(1234, 1);
+  c.mainMovie = Movie(1234, 1);
   TFlashLoader loader(Write(pack::BuildPack(c)));
   EXPECT_EQ(loader.FMovieOffset, 10'000'004);
   EXPECT_EQ(loader.FMovieSize, 1234);
@@ -89,7 +97,7 @@ TEST_F(PackReaderTest, ACarriedLibraryIsHandedOverAndTheMovieFollowsIt) {
   PackContents c;
   Bytes library = Filled(static_cast<std::size_t>(pack::kLibrarySize), 2);
   c.libraryBlock = pack::CompressLibrary(library);
-  c.mainMovie = Filled(100, 3);
+  c.mainMovie = Movie(100, 3);
   TFlashLoader loader(Write(pack::BuildPack(c)));
   EXPECT_EQ(loader.FMovieOffset, 11'180'758);
   EXPECT_EQ(MainMovie(loader), c.mainMovie);
@@ -102,7 +110,7 @@ TEST_F(PackReaderTest, EntrySizesComeFromTheirOffsets) {
   PackContents c;
   c.files = {{"a.swf", Filled(600, 4)}, {"\xD6\xD0.txt", Filled(50, 5)}, {"c.bin", Filled(1350, 6)}};
   std::int64_t tableEnd = 10'000'004 + (8 + 5) + (8 + 6) + (8 + 5);
-  c.mainMovie = Filled(static_cast<std::size_t>(10'001'000 - tableEnd), 7);
+  c.mainMovie = Movie(static_cast<std::size_t>(10'001'000 - tableEnd), 7);
   Bytes packed = pack::BuildPack(c);
   ASSERT_EQ(packed.size(), 10'003'000u);
   TFlashLoader loader(Write(packed));
@@ -124,7 +132,7 @@ TEST_F(PackReaderTest, ALibraryOfAnotherLengthIsNotHandedOverAndTheTableIsStillR
     sim->playerLibraries.clear();
     PackContents c;
     c.libraryBlock = pack::CompressLibrary(Filled(static_cast<std::size_t>(size), 8));
-    c.mainMovie = Filled(10, 9);
+    c.mainMovie = Movie(10, 9);
     c.files = {{"x", Filled(20, 10)}};
     TFlashLoader loader(Write(pack::BuildPack(c)));
     EXPECT_TRUE(loader.FHasPack);
@@ -158,7 +166,7 @@ TEST_F(PackReaderTest, ADamagedLibraryStopsStartUpWithAnError) {
 
 TEST_F(PackReaderTest, ADamagedTableIsNeverReadPastItsBoundsAndThePackIsNotUsed) {
   PackContents c;
-  c.mainMovie = Filled(300, 12);
+  c.mainMovie = Movie(300, 12);
   c.files = {{"one", Filled(40, 13)}, {"two", Filled(60, 14)}};
   const Bytes good = pack::BuildPack(c);
   const std::int64_t count = 10'000'000, name0 = count + 4, offset0 = name0 + 4 + 3, offset1 = offset0 + 4 + 4 + 3;
@@ -181,6 +189,7 @@ TEST_F(PackReaderTest, ADamagedTableIsNeverReadPastItsBoundsAndThePackIsNotUsed)
       {"negative offset", [&](Bytes& b) { PutInt32At(b, offset0, -100); }},
       {"offsets out of order", [&](Bytes& b) { PutInt32At(b, offset1, static_cast<std::int32_t>(length - 200)); }},
       {"library flag without the library", [](Bytes& b) { b[9'999'999] = 1; }},
+      {"main movie that is not a SWF", [&](Bytes& b) { b[static_cast<std::size_t>(offset1 + 4)] = 'X'; }},
       {"library flag over garbage", [](Bytes& b) {
          b[9'999'999] = 1;
          b.resize(11'180'754 + 4, 0xFF);  // bytes that only look like a library block, count -1

@@ -13,6 +13,16 @@ const Command kCommands[] = {
     // Window geometry and state
 
     // INI files and saved values
+    {"IniWriteString",                 &TXML::DoIniWriteString},
+    {"IniWriteInteger",                &TXML::DoIniWriteInteger},
+    {"IniWriteBoolean",                &TXML::DoIniWriteBoolean},
+    {"IniWriteDateTime",               &TXML::DoIniWriteDateTime},
+    {"IniReadString",                  &TXML::DoIniReadString},
+    {"IniReadInteger",                 &TXML::DoIniReadInteger},
+    {"IniReadBoolean",                 &TXML::DoIniReadBoolean},
+    {"IniReadDateTime",                &TXML::DoIniReadDateTime},
+    {"SaveValue",                      &TXML::DoSaveValue},
+    {"LoadValue",                      &TXML::DoLoadValue},
 
     // Window creation
 
@@ -41,6 +51,8 @@ const Command kCommands[] = {
     // Downloads and HTTP get
 
     // Shell
+    {"OpenHTTP",                       &TXML::DoOpenHTTP},
+    {"Exec",                           &TXML::DoExec},
 };
 // clang-format on
 

@@ -43,6 +43,16 @@ const Command kCommands[] = {
     {"GetWorkHeight",                  &TXML::DoGetWorkHeight},
 
     // INI files and saved values
+    {"IniWriteString",                 &TXML::DoIniWriteString},
+    {"IniWriteInteger",                &TXML::DoIniWriteInteger},
+    {"IniWriteBoolean",                &TXML::DoIniWriteBoolean},
+    {"IniWriteDateTime",               &TXML::DoIniWriteDateTime},
+    {"IniReadString",                  &TXML::DoIniReadString},
+    {"IniReadInteger",                 &TXML::DoIniReadInteger},
+    {"IniReadBoolean",                 &TXML::DoIniReadBoolean},
+    {"IniReadDateTime",                &TXML::DoIniReadDateTime},
+    {"SaveValue",                      &TXML::DoSaveValue},
+    {"LoadValue",                      &TXML::DoLoadValue},
 
     // Window creation
     {"NewWindow",                      &TXML::DoNewWindow},
@@ -89,6 +99,8 @@ const Command kCommands[] = {
     // Downloads and HTTP get
 
     // Shell
+    {"OpenHTTP",                       &TXML::DoOpenHTTP},
+    {"Exec",                           &TXML::DoExec},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "host/flash_loader.h"
 #include "host/hotkey_form.h"
 #include "host/main_form.h"
 #include "platform/forms/application.h"
@@ -10,6 +11,8 @@
 namespace gk {
 
 void StartHost() {
+  // The units' initialisation: the pack reader first (it may hand the platform a player library).
+  if (!FlashLoader) FlashLoader = std::make_unique<TFlashLoader>();
   NativeWindows& windows = CurrentPlatform().Windows();
   HWND app = Application().Handle();
   windows.ShowWindow(app, SW_HIDE);

@@ -2,7 +2,7 @@
 // The program's start and end, around the message loop that the desktop backend runs.
 namespace gk {
 
-// Start-up in its order: the application window hidden and kept off the taskbar, the title
+// Start-up in its order: the pack reader (unless one was made already), the application window hidden and kept off the taskbar, the title
 // "zorb", the main window (bridge movie, then the skin), the hotkey window, and the main window
 // shown as the loop starts. Throws when the main window cannot be made.
 void StartHost();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@
 #include "host/flash_form.h"
 #include "host/hotkey_form.h"
 #include "host/main_form.h"
-#include "host/skin_pack.h"
+#include "host/flash_loader.h"
 #include "host/startup.h"
 #include "host/transparent_flash_form.h"
 #include "platform/forms/application.h"
@@ -63,6 +64,9 @@ class HostTest : public ::testing::Test {
     Trace::SetSink([this](const TraceEvent& e) {
       if (e.kind == TraceEvent::Kind::Error) errors.push_back(e.text);
     });
+    // An executable without a pack (the test program itself may be long enough to look like one).
+    std::ofstream(exeFolder / "program") << "program";
+    FlashLoader = std::make_unique<TFlashLoader>((exeFolder / "program").string());
     if (StartsHost()) StartHost();
   }
 
@@ -71,7 +75,7 @@ class HostTest : public ::testing::Test {
     ResetApplication();
     GuiLoop::Clear();
     SetResourceFinder(nullptr);
-    SetSkinPack({});
+    FlashLoader.reset();
     SetHotKeyIniReader(nullptr);
     SetPlatform(nullptr);
     SetExeFolder(savedExeFolder);
@@ -83,6 +87,10 @@ class HostTest : public ::testing::Test {
   virtual bool StartsHost() const { return true; }
 
   sim::SimDesktop& Desk() { return sim::Desktop(); }
+  // The message boxes shown so far (the error box of window, tray and menu events among them).
+  static const std::vector<sim::SimPlatform::ShownMessage>& Boxes() {
+    return dynamic_cast<sim::SimPlatform&>(CurrentPlatform()).messages;
+  }
   static sim::SimPlayer& Player(TMovieForm& form) { return sim::SimPlayer::Of(*form.flash); }
   static std::optional<std::string> Call(TMovieForm& form, const std::string& request) {
     return Player(form).Deliver(request);

@@ -77,12 +77,37 @@ TEST_F(HotkeyTest, TheIniFileBesideTheExecutableNamesTheCombination) {
   EXPECT_FALSE(MainForm->Visible());
 }
 
+TEST_F(HotkeyTest, TheValueIsReadFromGlimmerkitIniInDecimalOrHexadecimal) {
+  struct Case {
+    const char* file;  // nullptr: no file
+    unsigned mods;
+  } cases[] = {
+      {nullptr, MOD_CONTROL},
+      {"[HotKey]\nHotKey=24688\n", MOD_CONTROL | MOD_SHIFT},
+      {"[HotKey]\nHotKey=0x6070\n", MOD_CONTROL | MOD_SHIFT},
+      {"[hotkey]\nhotkey=$6070\n", MOD_CONTROL | MOD_SHIFT},
+      {"[HotKey]\nHotKey=x8070\n", MOD_ALT},
+      {"[HotKey]\nHotKey=abc\n", MOD_CONTROL},
+      {"[Other]\nHotKey=24688\n", MOD_CONTROL},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(exeFolder / "Glimmerkit.ini");
+    if (c.file) std::ofstream(exeFolder / "Glimmerkit.ini") << c.file;
+    StartHost();
+    ASSERT_EQ(Desk().Hotkeys().size(), 1u) << (c.file ? c.file : "no file");
+    EXPECT_EQ(Desk().Hotkeys()[0].Modifiers, c.mods) << (c.file ? c.file : "no file");
+    EXPECT_EQ(Desk().Hotkeys()[0].VirtualKey, kF1);
+    ResetApplication();
+    GuiLoop::Clear();
+  }
+}
+
 TEST_F(HotkeyTest, ACombinationHeldElsewhereFailsSilently) {
   Desk().TakeHotkeyElsewhere(MOD_CONTROL, kF1);
   StartHost();
   EXPECT_FALSE(Desk().PressHotkey(MOD_CONTROL, kF1));
   EXPECT_TRUE(MainForm->Visible());
-  EXPECT_TRUE(Desk().MessageBoxesShown().empty());
+  EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace

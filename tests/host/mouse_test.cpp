@@ -89,9 +89,9 @@ TEST_F(MouseTest, AFailingCallbackShowsTheErrorBoxLeavesNoCaptureAndSkipsEndDrag
   Desk().MouseDown(h, MouseButton::Left, {1, 1});
   Desk().MouseUp(h, MouseButton::Left, {1, 1});
   EXPECT_FALSE(MainForm->MouseCapture());
-  ASSERT_EQ(Desk().MessageBoxesShown().size(), 1u);
-  EXPECT_EQ(Desk().MessageBoxesShown()[0].Title, "zorb");
-  EXPECT_THAT(Desk().MessageBoxesShown()[0].Text, ::testing::HasSubstr("missing"));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "zorb");
+  EXPECT_THAT(Boxes()[0].text, ::testing::HasSubstr("missing"));
   EXPECT_THAT(Player(*MainForm).Callbacks(), ElementsAre(Invoke("missing")));
   // The program goes on: the next click works as before.
   Player(*MainForm).Register("missing");

@@ -59,14 +59,17 @@ TEST_F(StartUpTest, PlaysTheBridgeMovieThenTheSkinBesideTheExecutable) {
 }
 
 TEST_F(StartUpTest, APackSuppliesTheSkinInstead) {
-  int loaded = 0;
-  SetSkinPack({[] { return true; }, [&](TTransparentFlashPlayerControl& flash) {
-                 ++loaded;
-                 flash.SetMovie("pack:skin");
-               }});
+  // A pack whose main movie is the whole file.
+  std::ofstream(exeFolder / "packed", std::ios::binary) << "FWS-skin";
+  FlashLoader = std::make_unique<TFlashLoader>((exeFolder / "packed").string());
+  FlashLoader->FHasPack = true;
+  FlashLoader->FMovieOffset = 0;
+  FlashLoader->FMovieSize = 8;
   StartHost();
-  EXPECT_EQ(loaded, 1);
-  EXPECT_EQ(MainForm->flash->Movie(), "pack:skin");
+  sim::SimPlayer& movie = Player(*MainForm);
+  EXPECT_THAT(movie.Loads(), ElementsAre("stream:" + std::to_string(FakeBridgeMovie().size()), "stream:8"));
+  EXPECT_EQ(movie.LastStream(), (std::vector<std::uint8_t>{'F', 'W', 'S', '-', 's', 'k', 'i', 'n'}));
+  EXPECT_EQ(MainForm->flash->Movie(), "");
 }
 
 TEST_F(StartUpTest, AMissingBridgeMovieStopsTheStart) {

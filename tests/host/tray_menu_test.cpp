@@ -74,7 +74,7 @@ TEST_F(TrayMenuTest, ItemsOfAClosedWindowLeaveTheMenu) {
   GuiLoop::ProcessMessages();
   EXPECT_THAT(Captions(), ElementsAre("显示蓝雀", "-", "退出蓝雀"));
   Desk().ChooseMenuItem("Help");  // picked from the menu opened before: reaches nothing
-  EXPECT_THAT(Desk().MessageBoxesShown(), IsEmpty());
+  EXPECT_THAT(Boxes(), IsEmpty());
   EXPECT_THAT(errors, IsEmpty());
 }
 
@@ -82,8 +82,8 @@ TEST_F(TrayMenuTest, AnUnregisteredItemFunctionShowsTheErrorBox) {
   CallMain(Invoke("AddMenu", {Str("Open"), Str("onOpen")}));
   Desk().ClickTray(MouseButton::Right);
   Desk().ChooseMenuItem("Open");
-  ASSERT_EQ(Desk().MessageBoxesShown().size(), 1u);
-  EXPECT_THAT(Desk().MessageBoxesShown()[0].Text, ::testing::HasSubstr("onOpen"));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_THAT(Boxes()[0].text, ::testing::HasSubstr("onOpen"));
 }
 
 TEST_F(TrayMenuTest, TheMainMenuCommandsAttachTheMenuToTheMainControlFromAnyBridge) {
@@ -117,7 +117,7 @@ TEST_F(TrayMenuTest, TheShowItemBringsTheHiddenMainWindowBack) {
 TEST_F(TrayMenuTest, PopMessageShowsNothingAndSetsNoReply) {
   EXPECT_EQ(CallMain(Invoke("PopMessage", {Str("t"), Str("m")})), std::nullopt);
   EXPECT_EQ(CallMain(Invoke("PopMessage", {Str("t")})), std::nullopt);
-  EXPECT_THAT(Desk().MessageBoxesShown(), IsEmpty());
+  EXPECT_THAT(Boxes(), IsEmpty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_player.h"
 #include "platform/trace.h"
 
@@ -92,8 +93,11 @@ Console::Console(std::ostream& out) : FOut(out) {
     if (e.kind == TraceEvent::Kind::Callback) FOut << "callback " << WindowOfPlayer(e.player) << " " << e.text << "\n";
     if (e.kind == TraceEvent::Kind::Error) FOut << "error " << WindowOfPlayer(e.player) << " " << e.text << "\n";
   });
-  sim::Desktop().OnMessageBox = [this](const std::string& title, const std::string& text) {
-    FOut << "message box \"" << title << "\": " << text << "\n";
+  // A box is open while this runs; the one just shown is the last recorded.
+  auto& platform = dynamic_cast<sim::SimPlatform&>(CurrentPlatform());
+  platform.whileMessageShown = [this, &platform] {
+    const auto& box = platform.messages.back();
+    FOut << "message box \"" << box.caption << "\": " << box.text << "\n";
   };
   sim::Desktop().OnMenuOpened = [this](const std::vector<std::string>& captions) {
     FOut << "menu opened:";

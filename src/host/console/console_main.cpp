@@ -10,6 +10,7 @@
 #include "platform/gui_loop.h"
 #include "platform/paths.h"
 #include "platform/sim/sim_platform.h"
+#include "resource_table.h"
 
 namespace {
 
@@ -89,7 +90,9 @@ int main(int argc, char** argv) {
   gk::GuiLoop::BindToCurrentThread();
   gk::SetPlatform(std::make_unique<gk::sim::SimPlatform>());
   if (!folder.empty()) gk::SetExeFolder(folder);
-  if (haveMovie) {
+  if (!haveMovie) {
+    gk::SetResourceFinder(gk::resources::FindResource);
+  } else {
     gk::SetResourceFinder([](std::string_view type, std::string_view name) -> std::span<const std::uint8_t> {
       if (type != "SWF" || name != "GLIMMERKIT1") throw std::runtime_error("no such resource");
       return bridgeMovie;

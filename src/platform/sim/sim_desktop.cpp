@@ -465,12 +465,7 @@ void SimDesktop::RemoveShell() {
   }
 }
 
-// ---- Message boxes, metrics ----
-
-void SimDesktop::ShowMessageBox(const std::string& title, const std::string& text) {
-  FBoxes.push_back({title, text});
-  if (OnMessageBox) OnMessageBox(title, text);
-}
+// ---- Metrics ----
 
 int SimDesktop::GetSystemMetrics(int index) {
   if (index == SM_CXSCREEN) return FScreenWidth;

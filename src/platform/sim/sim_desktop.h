@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/global_hotkeys.h"
-#include "platform/message_boxes.h"
 #include "platform/system_metrics.h"
 #include "platform/tray_icon_backend.h"
 #include "platform/window_system.h"
@@ -45,8 +44,7 @@ struct SimWindow {
 
 class SimTrayIcon;
 
-class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys, public MessageBoxes,
-                   public SystemMetrics {
+class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys, public SystemMetrics {
  public:
   SimDesktop();
   ~SimDesktop() override;
@@ -82,9 +80,6 @@ class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys
   void GlobalDeleteAtom(std::uint16_t atom) override;
   bool RegisterHotKey(HWND window, int id, unsigned modifiers, unsigned virtualKey) override;
   bool UnregisterHotKey(HWND window, int id) override;
-
-  // ---- MessageBoxes ----
-  void ShowMessageBox(const std::string& title, const std::string& text) override;
 
   // ---- SystemMetrics ----
   int GetSystemMetrics(int index) override;
@@ -122,10 +117,6 @@ class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys
   bool HasTaskbarButton(HWND window) const;
   const std::vector<std::string>& Journal() const { return FJournal; }
   void ClearJournal() { FJournal.clear(); }
-  struct MessageBoxShown {
-    std::string Title, Text;
-  };
-  const std::vector<MessageBoxShown>& MessageBoxesShown() const { return FBoxes; }
   struct OpenMenu {
     std::vector<std::string> Captions;
     Point At;
@@ -141,8 +132,7 @@ class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys
   const std::vector<Hotkey>& Hotkeys() const { return FHotkeys; }
   std::string AtomName(std::uint16_t atom) const;
 
-  // Told as it happens (the console prints them).
-  std::function<void(const std::string& title, const std::string& text)> OnMessageBox;
+  // Told as it happens (the console prints it).
   std::function<void(const std::vector<std::string>& captions)> OnMenuOpened;
 
   // The name the journal uses for a window: its class, or the handle in hex when unknown.
@@ -165,7 +155,6 @@ class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys
   HWND FCapture = 0;
   Point FCursor;
   std::vector<std::string> FJournal;
-  std::vector<MessageBoxShown> FBoxes;
   std::optional<OpenMenu> FMenu;
   std::vector<SimTrayIcon*> FTrayIcons;
   std::map<std::uint16_t, std::string> FAtoms;

@@ -7,6 +7,7 @@
 
 #include "host/bridge_movie.h"
 #include "host/console/console.h"
+#include "host/flash_loader.h"
 #include "platform/gui_loop.h"
 #include "platform/paths.h"
 #include "platform/sim/sim_platform.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const char kHelp[] = R"(Usage: glimmerkit-console [--folder DIR] [--bridge-movie FILE]
+const char kHelp[] = R"(Usage: glimmerkit-console [--folder DIR] [--bridge-movie FILE] [--pack FILE]
 
 Runs the Glimmerkit host on a simulated desktop (no display, no Flash player: each window's
 movie is played by this console) and reads lines from standard input. It prints one line per
@@ -25,6 +26,8 @@ Options:
                        default: the folder of this program
   --bridge-movie FILE  the bridge movie's bytes; default: the bridge movie among the
                        program's resources (without one the host does not start)
+  --pack FILE          play the skin from the pack appended to FILE (a packed executable);
+                       default: no pack, the skin is "skin.swf" in the folder
   --help               this text
 
 Input lines:
@@ -67,6 +70,7 @@ bool ReadFile(const char* path, std::vector<std::uint8_t>& bytes) {
 int main(int argc, char** argv) {
   static std::vector<std::uint8_t> bridgeMovie;
   std::string folder;
+  std::string packed = "/dev/null";  // an empty file: no pack
   bool haveMovie = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
@@ -75,6 +79,8 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
       folder = argv[++i];
+    } else if (std::strcmp(argv[i], "--pack") == 0 && i + 1 < argc) {
+      packed = argv[++i];
     } else if (std::strcmp(argv[i], "--bridge-movie") == 0 && i + 1 < argc) {
       if (!ReadFile(argv[++i], bridgeMovie)) {
         std::cerr << "glimmerkit-console: cannot read " << argv[i] << "\n";
@@ -99,11 +105,20 @@ int main(int argc, char** argv) {
     });
   }
   int status;
+  try {
+    // This program is not the product's executable: its own bytes are no pack.
+    gk::FlashLoader = std::make_unique<gk::TFlashLoader>(packed);
+  } catch (const std::exception& e) {
+    std::cout << "error the host did not start: " << e.what() << "\n";
+    gk::SetPlatform(nullptr);
+    return 1;
+  }
   {
     gk::Console console(std::cout);
     status = console.Run(std::cin);
   }
   gk::GuiLoop::Clear();
+  gk::FlashLoader.reset();
   gk::SetPlatform(nullptr);
   return status;
 }

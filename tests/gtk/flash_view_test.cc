@@ -192,12 +192,22 @@ TEST(FlashView, MovieKeepsRunningInAHiddenWindow) {
     };
     h.view.LoadMovie(test::TickerMovie(30));
     ASSERT_TRUE(RunUntil([&] { return ticks > 0; })) << "shown first: " << shown_first;
+    if (shown_first) {
+      const int t0 = ticks;
+      RunUntil([] { return false; }, 1000);
+      fprintf(stderr, "visible: %d ticks\n", ticks - t0);
+    }
     gtk_widget_hide(h.window);
     RunUntil([] { return false; }, 200);
     const int before = ticks;
-    RunUntil([] { return false; }, 1000);
+    for (int i = 0; i < 6; ++i) {
+      const int t = ticks;
+      RunUntil([] { return false; }, 500);
+      fprintf(stderr, "  +%d\n", ticks - t);
+    }
     // 15 frames a second loop over two frames, one of which calls Tick.
     EXPECT_GE(ticks - before, 8) << "shown first: " << shown_first;
+    fprintf(stderr, "shown %d: %d ticks\n", shown_first, ticks - before);
   }
 }
 

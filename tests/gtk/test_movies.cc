@@ -61,6 +61,14 @@ Bytes ProtocolMovie() {
     a.DefineFunction("", {}, body);
     AddCallback(a, "deep");
   }
+  {
+    Actions ping;
+    CallHost(ping, "Ping", 0).Pop();
+    Actions body;
+    body.CountedLoop("i", "n", ping);
+    a.DefineFunction("", {"n"}, body);
+    AddCallback(a, "burst");
+  }
   // Arguments in reverse: {k: 2}, [1, "x"], undefined, null, false, true, -1.5, 300, text.
   a.Push({std::string("k"), 2, 1}).InitObject();
   a.Push({std::string("x"), 1, 2}).InitArray();

@@ -15,6 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 //   deep():    return call("Deep")
 //   then: call("Args", "Tom & <Jerry> \"q\" 'a'", 300, -1.5, true, false, null, undefined,
 //              [1, "x"], {k: 2}); call("alert(1);//"); call("Started")
+//   burst(n):  calls Ping() n times
 Bytes ProtocolMovie();
 
 // Sets _global.X = value, registers oldFn() returning "old", then calls First(_global.X).

@@ -16,6 +16,27 @@
   document.addEventListener("visibilitychange", (e) => e.stopImmediatePropagation(), true);
   const nativeRaf = window.requestAnimationFrame.bind(window);
   const nativeCaf = window.cancelAnimationFrame.bind(window);
+  // Timers of a hidden page are slowed to about one a second; a worker's are not, so a worker
+  // paces the frames while the page is hidden.
+  const hiddenFrames = new Map();
+  let pacer = null;
+  const pace = (on) => {
+    if (!pacer) {
+      try {
+        const src = "let t = null; onmessage = (e) => { clearInterval(t); t = e.data > 0 ? setInterval(() => postMessage(0), e.data) : null; };";
+        pacer = new Worker(URL.createObjectURL(new Blob([src], { type: "text/javascript" })));
+        pacer.onmessage = () => {
+          const due = Array.from(hiddenFrames.values());
+          hiddenFrames.clear();
+          due.forEach((run) => run());
+          if (!hiddenFrames.size) pacer.postMessage(0);
+        };
+      } catch (e) {
+        pacer = false;
+      }
+    }
+    if (pacer) pacer.postMessage(on ? 1000 / 60 : 0);
+  };
   let nextFrameId = 1;
   const pendingFrames = new Map();
   window.requestAnimationFrame = (cb) => {
@@ -24,21 +45,26 @@
       const entry = pendingFrames.get(id);
       if (!entry) return;
       pendingFrames.delete(id);
+      hiddenFrames.delete(id);
       if (entry.raf) nativeCaf(entry.raf);
       clearTimeout(entry.timer);
       cb(performance.now());
     };
-    const hidden = isReallyHidden();
-    pendingFrames.set(id, {
-      raf: hidden ? 0 : nativeRaf(run),
-      timer: setTimeout(run, hidden ? 1000 / 60 : 100),
-    });
+    if (isReallyHidden()) {
+      pendingFrames.set(id, { raf: 0, timer: 0 });
+      if (!hiddenFrames.size) pace(true);
+      hiddenFrames.set(id, run);
+      if (pacer === false) pendingFrames.get(id).timer = setTimeout(run, 1000 / 60);
+    } else {
+      pendingFrames.set(id, { raf: nativeRaf(run), timer: setTimeout(run, 100) });
+    }
     return id;
   };
   window.cancelAnimationFrame = (id) => {
     const entry = pendingFrames.get(id);
     if (!entry) return;
     pendingFrames.delete(id);
+    hiddenFrames.delete(id);
     if (entry.raf) nativeCaf(entry.raf);
     clearTimeout(entry.timer);
   };

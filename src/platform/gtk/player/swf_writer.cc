@@ -122,6 +122,36 @@ Actions& Actions::GetUrl2(std::uint8_t flags) {
   return *this;
 }
 
+Actions& Actions::If(std::int16_t offset) {
+  const auto o = static_cast<std::uint16_t>(offset);
+  Record(0x9D, {static_cast<std::uint8_t>(o & 0xFF), static_cast<std::uint8_t>(o >> 8)});
+  return *this;
+}
+
+Actions& Actions::Jump(std::int16_t offset) {
+  const auto o = static_cast<std::uint16_t>(offset);
+  Record(0x99, {static_cast<std::uint8_t>(o & 0xFF), static_cast<std::uint8_t>(o >> 8)});
+  return *this;
+}
+
+Actions& Actions::Append(const Actions& more) {
+  bytes_.insert(bytes_.end(), more.bytes_.begin(), more.bytes_.end());
+  return *this;
+}
+
+Actions& Actions::CountedLoop(const std::string& local, const std::string& limit, const Actions& body) {
+  constexpr std::uint8_t kDefineLocal = 0x3C, kLess2 = 0x48, kNot = 0x12, kIncrement = 0x50;
+  Push({local, 0}).Op(kDefineLocal);
+  Actions test;
+  test.Push(local).GetVariable().Push(limit).GetVariable().Op(kLess2).Op(kNot);
+  Actions step = body;
+  step.Push(local).Push(local).GetVariable().Op(kIncrement).SetVariable();
+  const auto loop_size = static_cast<int>(test.Size() + 5 + step.Size() + 5);
+  Append(test).If(static_cast<std::int16_t>(step.Size() + 5));
+  Append(step).Jump(static_cast<std::int16_t>(-loop_size));
+  return *this;
+}
+
 Actions& Actions::GetPath(const std::string& dotted) {
   std::size_t start = 0;
   bool first = true;

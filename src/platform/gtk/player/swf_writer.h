@@ -49,6 +49,14 @@ class Actions {
   // Convenience: push the object at a dotted path ("flash.external.ExternalInterface").
   Actions& GetPath(const std::string& dotted);
 
+  // Branches, with offsets in bytes counted from the end of the branch action (5 bytes long).
+  Actions& If(std::int16_t offset);
+  Actions& Jump(std::int16_t offset);
+  Actions& Append(const Actions& more);
+  // for (local = 0; local < limit; ++local) body; where limit is a variable name.
+  Actions& CountedLoop(const std::string& local, const std::string& limit, const Actions& body);
+
+  std::size_t Size() const { return bytes_.size(); }
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
  private:

@@ -12,14 +12,62 @@ namespace {
 // clang-format off
 const Command kCommands[] = {
     // Window geometry and state
+    {"SetSize",                        &TXML::DoSetSize},
+    {"SetDragEnable",                  &TXML::DoSetDragEnable},
+    {"SetBorder",                      &TXML::DoSetBorder},
+    {"SetTransparent",                 &TXML::DoSetTransparent},
+    {"SetPluginDesktop",               &TXML::DoSetPluginDesktop},
+    {"MoveTo",                         &TXML::DoMoveTo},
+    {"MainMoveTo",                     &TXML::DoMainMoveTo},
+    {"ReLoad",                         &TXML::DoReLoad},
+    {"MainReLoad",                     &TXML::DoMainReLoad},
+    {"Show",                           &TXML::DoShow},
+    {"MainShow",                       &TXML::DoMainShow},
+    {"Hide",                           &TXML::DoHide},
+    {"MainHide",                       &TXML::DoMainHide},
+    {"SetTitle",                       &TXML::DoSetTitle},
+    {"MoveLeft",                       &TXML::DoMoveLeft},
+    {"MoveRight",                      &TXML::DoMoveRight},
+    {"MoveUp",                         &TXML::DoMoveUp},
+    {"MoveDown",                       &TXML::DoMoveDown},
+    {"GetLeft",                        &TXML::DoGetLeft},
+    {"GetTop",                         &TXML::DoGetTop},
+    {"GetWidth",                       &TXML::DoGetWidth},
+    {"GetHeight",                      &TXML::DoGetHeight},
+    {"GetMainLeft",                    &TXML::DoGetMainLeft},
+    {"GetMainTop",                     &TXML::DoGetMainTop},
+    {"GetMainWidth",                   &TXML::DoGetMainWidth},
+    {"GetMainHeight",                  &TXML::DoGetMainHeight},
+    {"GetScreenWidth",                 &TXML::DoGetScreenWidth},
+    {"GetScreenHeight",                &TXML::DoGetScreenHeight},
+    {"GetWorkWidth",                   &TXML::DoGetWorkWidth},
+    {"GetWorkHeight",                  &TXML::DoGetWorkHeight},
 
     // INI files and saved values
 
     // Window creation
+    {"NewWindow",                      &TXML::DoNewWindow},
+    {"NewWindowTransparent",           &TXML::DoNewWindowTransparent},
+    {"NewDesktopWindowTransparent",    &TXML::DoNewDesktopWindowTransparent},
+    {"OpenWindow",                     &TXML::DoOpenWindow},
+    {"OpenWindowTransparent",          &TXML::DoOpenWindowTransparent},
+    {"OpenDesktopWindowTransparent",   &TXML::DoOpenDesktopWindowTransparent},
 
     // Menus
+    {"AddMenu",                        &TXML::DoAddMenu},
+    {"TrayMenuShow",                   &TXML::DoTrayMenuShow},
+    {"TrayMenuHide",                   &TXML::DoTrayMenuHide},
+    {"MainMenuShow",                   &TXML::DoMainMenuShow},
+    {"MainMenuHide",                   &TXML::DoMainMenuHide},
 
     // Closing, window state, taskbar; message pop-up
+    {"Close",                          &TXML::DoClose},
+    {"MainClose",                      &TXML::DoMainClose},
+    {"Minimize",                       &TXML::DoMinimize},
+    {"Maximize",                       &TXML::DoMaximize},
+    {"Restore",                        &TXML::DoRestore},
+    {"ShowOnTaskBar",                  &TXML::DoShowOnTaskBar},
+    {"PopMessage",                     &TXML::DoPopMessage},
 
     // Listeners
     {"AddListenStartDrag",             &TXML::DoAddListenStartDrag},

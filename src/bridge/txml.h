@@ -13,6 +13,8 @@
 
 namespace gk {
 
+class TMenuItem;
+
 class TXML {
  public:
   explicit TXML(TTransparentFlashPlayerControl* flash);
@@ -42,16 +44,66 @@ class TXML {
   // ---- Command handlers, one per row of the command table, grouped by area ----
 
   // Window geometry (commands/window_geometry.cpp)
+  void DoSetSize();
+  void DoMoveTo();
+  void DoMainMoveTo();
+  void DoMoveLeft();
+  void DoMoveRight();
+  void DoMoveUp();
+  void DoMoveDown();
+  void DoGetLeft();
+  void DoGetTop();
+  void DoGetWidth();
+  void DoGetHeight();
+  void DoGetMainLeft();
+  void DoGetMainTop();
+  void DoGetMainWidth();
+  void DoGetMainHeight();
+  void DoGetScreenWidth();
+  void DoGetScreenHeight();
+  void DoGetWorkWidth();
+  void DoGetWorkHeight();
 
   // Window state and appearance (commands/window_state.cpp)
+  void DoSetDragEnable();
+  void DoSetBorder();
+  void DoSetTransparent();
+  void DoSetPluginDesktop();
+  void DoReLoad();
+  void DoMainReLoad();
+  void DoShow();
+  void DoMainShow();
+  void DoHide();
+  void DoMainHide();
+  void DoSetTitle();
+  void DoClose();
+  void DoMainClose();
+  void DoMinimize();
+  void DoMaximize();
+  void DoRestore();
+  void DoShowOnTaskBar();
 
   // INI files (commands/ini_files.cpp)
 
   // Saved values (commands/saved_values.cpp)
 
   // Window creation (commands/window_creation.cpp)
+  void DoNewWindow();
+  void DoNewWindowTransparent();
+  void DoNewDesktopWindowTransparent();
+  void DoOpenWindow();
+  void DoOpenWindowTransparent();
+  void DoOpenDesktopWindowTransparent();
 
   // Menus and message pop-ups (commands/menus.cpp)
+  void DoAddMenu();
+  void DoTrayMenuShow();
+  void DoTrayMenuHide();
+  void DoMainMenuShow();
+  void DoMainMenuHide();
+  void DoPopMessage();
+  // The click of a menu item this bridge added: calls the movie function the item's hint names.
+  void MenuItemClick(TMenuItem& sender);
 
   // Listeners (bridge/listeners.cpp)
   void DoAddListenStartDrag();

@@ -1,5 +1,7 @@
 // The player control's place in its form: bounds, visibility and alignment. Every change is
 // reported to the form, which applies its auto-size or the alignment at once.
+#include <algorithm>
+
 #include "platform/forms/form.h"
 #include "platform/player_control.h"
 
@@ -13,10 +15,11 @@ void TTransparentFlashPlayerControl::SetParent(TForm* form) {
 }
 
 void TTransparentFlashPlayerControl::SetBounds(int left, int top, int width, int height) {
-  FLeft = left;
-  FTop = top;
-  FWidth = width;
-  FHeight = height;
+  // Kept where edges can be summed without overflow, as window bounds are.
+  FLeft = std::clamp(left, -kCoordinateLimit, kCoordinateLimit);
+  FTop = std::clamp(top, -kCoordinateLimit, kCoordinateLimit);
+  FWidth = std::clamp(width, -kCoordinateLimit, kCoordinateLimit);
+  FHeight = std::clamp(height, -kCoordinateLimit, kCoordinateLimit);
   if (FParent) FParent->ControlChanged(*this);
 }
 

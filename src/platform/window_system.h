@@ -12,6 +12,10 @@ namespace gk {
 
 using HWND = std::uint32_t;  // 0: no window
 
+// The furthest a window or control edge may be from the origin: edges and sizes stay small
+// enough to be summed without overflow.
+constexpr int kCoordinateLimit = 1'000'000'000;
+
 struct Point {
   int x = 0;
   int y = 0;
@@ -31,6 +35,7 @@ struct Rect {
 
 // Styles (GWL_STYLE).
 constexpr std::uint32_t WS_POPUP = 0x80000000;
+constexpr std::uint32_t WS_CHILD = 0x40000000;
 constexpr std::uint32_t WS_VISIBLE = 0x10000000;
 constexpr std::uint32_t WS_CLIPSIBLINGS = 0x04000000;
 constexpr std::uint32_t WS_CLIPCHILDREN = 0x02000000;

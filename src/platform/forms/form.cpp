@@ -18,8 +18,12 @@ std::unordered_map<HWND, TForm*>& Registry() {
 
 NativeWindows& Native() { return CurrentPlatform().Windows(); }
 
+constexpr int kLimit = kCoordinateLimit;
+
 constexpr std::uint32_t kSizeableStyle =
     WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+int Clamped(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -kLimit, kLimit)); }
 
 int ShowCommandFor(TWindowState state) {
   switch (state) {
@@ -77,6 +81,8 @@ void TForm::CreateParams(gk::CreateParams& params) {
   params.Caption = FCaption;
   params.Style = WS_CLIPCHILDREN |
                  (FBorderStyle == TBorderStyle::bsSizeable ? kSizeableStyle | WS_CLIPSIBLINGS : WS_POPUP);
+  // A form given a parent window by the framework is that window's child.
+  if (FParentWindow != 0) params.Style = (params.Style & ~WS_POPUP) | WS_CHILD;
   params.ExStyle = 0;
   params.Bounds = {FLeft, FTop, FLeft + FWidth, FTop + FHeight};
   // Forms belong to the application window unless the framework was given a parent window.
@@ -154,11 +160,14 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 }
 
 void TForm::ApplyBounds(int left, int top, int width, int height) {
-  // Size constraints apply to the outer size; a window is never smaller than nothing.
+  // Size constraints apply to the outer size; a window is never smaller than nothing, and
+  // positions and sizes stay where edges can still be summed without overflow.
   if (FMinWidth > 0) width = std::max(width, FMinWidth);
   if (FMinHeight > 0) height = std::max(height, FMinHeight);
-  width = std::max(width, 0);
-  height = std::max(height, 0);
+  left = std::clamp(left, -kLimit, kLimit);
+  top = std::clamp(top, -kLimit, kLimit);
+  width = std::clamp(width, 0, kLimit);
+  height = std::clamp(height, 0, kLimit);
   FLeft = left;
   FTop = top;
   FWidth = width;
@@ -178,17 +187,17 @@ int TForm::ClientHeight() {
 
 void TForm::SetClientWidth(int width) {
   Rect f = FrameInsets();
-  SetBounds(Left(), Top(), width + f.left + f.right, Height());
+  SetBounds(Left(), Top(), Clamped(std::int64_t{width} + f.left + f.right), Height());
 }
 
 void TForm::SetClientHeight(int height) {
   Rect f = FrameInsets();
-  SetBounds(Left(), Top(), Width(), height + f.top + f.bottom);
+  SetBounds(Left(), Top(), Width(), Clamped(std::int64_t{height} + f.top + f.bottom));
 }
 
 Point TForm::ClientToScreen(Point client) {
   Rect f = FrameInsets();
-  return {Left() + f.left + client.x, Top() + f.top + client.y};
+  return {Clamped(std::int64_t{Left()} + f.left + client.x), Clamped(std::int64_t{Top()} + f.top + client.y)};
 }
 
 // ---- Settings ----
@@ -331,12 +340,13 @@ void TForm::Realign() {
     if (c->AlignClient()) c->SetBounds(0, 0, ClientWidth(), ClientHeight());
   if (FAutoSize && FWindowState == TWindowState::wsNormal) {
     bool any = false;
-    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+    std::int64_t minX = 0, minY = 0, maxX = 0, maxY = 0;
     for (TTransparentFlashPlayerControl* c : FControls) {
       if (c->AlignClient() || !c->Visible()) continue;
-      int r = c->Left() + std::max(c->Width(), 0), b = c->Top() + std::max(c->Height(), 0);
-      minX = any ? std::min(minX, c->Left()) : c->Left();
-      minY = any ? std::min(minY, c->Top()) : c->Top();
+      std::int64_t l = c->Left(), t = c->Top();
+      std::int64_t r = l + std::max(c->Width(), 0), b = t + std::max(c->Height(), 0);
+      minX = any ? std::min(minX, l) : l;
+      minY = any ? std::min(minY, t) : t;
       maxX = any ? std::max(maxX, r) : r;
       maxY = any ? std::max(maxY, b) : b;
       any = true;
@@ -344,9 +354,9 @@ void TForm::Realign() {
     if (any) {
       for (TTransparentFlashPlayerControl* c : FControls)
         if (!c->AlignClient() && c->Visible())
-          c->SetBounds(c->Left() - minX, c->Top() - minY, c->Width(), c->Height());
+          c->SetBounds(Clamped(c->Left() - minX), Clamped(c->Top() - minY), c->Width(), c->Height());
       Rect f = FrameInsets();
-      ApplyBounds(Left(), Top(), maxX - minX + f.left + f.right, maxY - minY + f.top + f.bottom);
+      ApplyBounds(Left(), Top(), Clamped(maxX - minX + f.left + f.right), Clamped(maxY - minY + f.top + f.bottom));
     }
   }
   FAligning = false;

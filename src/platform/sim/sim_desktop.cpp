@@ -317,7 +317,7 @@ int SimDesktop::ZIndex(HWND window) const {
 // is neither a tool window nor owned by another window.
 bool SimDesktop::HasTaskbarButton(HWND window) const {
   const SimWindow* w = Window(window);
-  if (!w || w->Shell || !w->Visible || w->Parent != 0) return false;
+  if (!w || w->Shell || !w->Visible || w->Parent != 0 || (w->Style & WS_CHILD)) return false;
   if (w->ExStyle & WS_EX_APPWINDOW) return true;
   return !(w->ExStyle & WS_EX_TOOLWINDOW) && w->Owner == 0;
 }
@@ -332,8 +332,11 @@ Point SimDesktop::ClientOrigin(const SimWindow& w) {
 void SimDesktop::Deliver(HWND over, Point client, const std::function<void(WindowEvents&, Point)>& event) {
   SimWindow* w = Find(over);
   if (!w) throw std::invalid_argument("no window " + std::to_string(over));
+  auto clamp = [](std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, -kCoordinateLimit, kCoordinateLimit));
+  };
   Point origin = ClientOrigin(*w);
-  FCursor = {origin.x + client.x, origin.y + client.y};
+  FCursor = {clamp(std::int64_t{origin.x} + client.x), clamp(std::int64_t{origin.y} + client.y)};
   SimWindow* target = FCapture ? Find(FCapture) : w;
   if (!target || !target->Events) return;
   Point to = ClientOrigin(*target);

@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "host/bridge_movie.h"
 #include "host/startup.h"
 #include "platform/forms/application.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/trace.h"
+#include "resource_table.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   gk::SetPlatform(std::make_unique<gk::gtk::GtkPlatform>());
+  gk::SetResourceFinder(gk::resources::FindResource);
   if (trace) gk::Trace::SetSink(PrintTrace);
   try {
     gk::StartHost();

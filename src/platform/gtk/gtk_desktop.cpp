@@ -450,32 +450,45 @@ void GtkDesktop::SetTransparent(HWND window, bool transparent) {
 
 // ---- Menus, message boxes, metrics ----
 
+namespace {
+
+// What an entry of an open menu reports when it is picked.
+struct MenuPick {
+  std::shared_ptr<std::function<void(std::size_t)>> choose;
+  std::size_t index;
+};
+
+void OnMenuActivate(GtkMenuItem*, gpointer data) {
+  auto* pick = static_cast<MenuPick*>(data);
+  (*pick->choose)(pick->index);
+}
+
+void FreeMenuPick(gpointer data, GClosure*) { delete static_cast<MenuPick*>(data); }
+
+gboolean DestroyMenu(gpointer menu) {
+  gtk_widget_destroy(GTK_WIDGET(menu));
+  return G_SOURCE_REMOVE;
+}
+
+// Destroyed once the picked entry's activate has run, which comes after the menu closes.
+void OnMenuDeactivate(GtkMenuShell* menu, gpointer) { g_idle_add(DestroyMenu, menu); }
+
+}  // namespace
+
 void GtkDesktop::TrackPopupMenu(const std::vector<std::string>& captions, Point, std::function<void(std::size_t)> choose) {
   GtkWidget* menu = gtk_menu_new();
   auto shared = std::make_shared<std::function<void(std::size_t)>>(std::move(choose));
   for (std::size_t i = 0; i < captions.size(); ++i) {
-    GtkWidget* item = captions[i] == "-" ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label(captions[i].c_str());
-    if (captions[i] != "-") {
-      auto* pick = new std::pair<std::shared_ptr<std::function<void(std::size_t)>>, std::size_t>(shared, i);
-      g_signal_connect_data(
-          item, "activate",
-          G_CALLBACK(+[](GtkMenuItem*, gpointer d) {
-            auto* p = static_cast<std::pair<std::shared_ptr<std::function<void(std::size_t)>>, std::size_t>*>(d);
-            (*p->first)(p->second);
-          }),
-          pick,
-          [](gpointer d, GClosure*) {
-            delete static_cast<std::pair<std::shared_ptr<std::function<void(std::size_t)>>, std::size_t>*>(d);
-          },
-          GConnectFlags(0));
+    bool separator = captions[i] == "-";
+    GtkWidget* item = separator ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label(captions[i].c_str());
+    if (!separator) {
+      g_signal_connect_data(item, "activate", G_CALLBACK(OnMenuActivate), new MenuPick{shared, i}, FreeMenuPick,
+                            GConnectFlags(0));
     }
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
   }
   gtk_widget_show_all(menu);
-  g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell* m, gpointer) {
-    // Destroyed after the chosen item's activate has run.
-    g_idle_add([](gpointer p) -> gboolean { gtk_widget_destroy(GTK_WIDGET(p)); return G_SOURCE_REMOVE; }, m);
-  }), nullptr);
+  g_signal_connect(menu, "deactivate", G_CALLBACK(OnMenuDeactivate), nullptr);
   gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
 }
 

@@ -1,8 +1,7 @@
 #include "bridge/command_table.h"
 
-#include <algorithm>
-#include <string>
-#include <unordered_map>
+#include <array>
+#include <cstdint>
 
 #include "bridge/txml.h"
 
@@ -44,6 +43,16 @@ const Command kCommands[] = {
     {"GetWorkHeight",                  &TXML::DoGetWorkHeight},
 
     // INI files and saved values
+    {"IniWriteString",                 &TXML::DoIniWriteString},
+    {"IniWriteInteger",                &TXML::DoIniWriteInteger},
+    {"IniWriteBoolean",                &TXML::DoIniWriteBoolean},
+    {"IniWriteDateTime",               &TXML::DoIniWriteDateTime},
+    {"IniReadString",                  &TXML::DoIniReadString},
+    {"IniReadInteger",                 &TXML::DoIniReadInteger},
+    {"IniReadBoolean",                 &TXML::DoIniReadBoolean},
+    {"IniReadDateTime",                &TXML::DoIniReadDateTime},
+    {"SaveValue",                      &TXML::DoSaveValue},
+    {"LoadValue",                      &TXML::DoLoadValue},
 
     // Window creation
     {"NewWindow",                      &TXML::DoNewWindow},
@@ -90,42 +99,58 @@ const Command kCommands[] = {
     // Downloads and HTTP get
 
     // Shell
+    {"OpenHTTP",                       &TXML::DoOpenHTTP},
+    {"Exec",                           &TXML::DoExec},
 };
 // clang-format on
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string Lowered(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), Lower);
-  return out;
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
 }
 
-// Lower-cased name -> row. Built once; the table's names differ without regard to case, so
-// this finds the same row a walk in table order would.
-const std::unordered_map<std::string, const Command*>& Index() {
-  static const auto index = [] {
-    std::unordered_map<std::string, const Command*> m;
-    for (const Command& c : kCommands) m.emplace(Lowered(c.name), &c);
-    return m;
-  }();
-  return index;
+// FNV-1a over the lower-cased name.
+std::uint32_t HashNoCase(std::string_view s) {
+  std::uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 16777619u;
+  return h;
 }
+
+// An open-addressing index over the table, built once. Every request looks its name up here,
+// so it avoids allocating; the table's names differ without regard to case, so it finds the
+// same row a walk in table order would.
+class CommandIndex {
+ public:
+  CommandIndex() {
+    for (const Command& c : kCommands) {
+      std::size_t slot = HashNoCase(c.name) & kMask;
+      while (FSlots[slot]) slot = (slot + 1) & kMask;
+      FSlots[slot] = &c;
+    }
+  }
+  const Command* Find(std::string_view name) const {
+    for (std::size_t slot = HashNoCase(name) & kMask; FSlots[slot]; slot = (slot + 1) & kMask)
+      if (EqualsNoCase(FSlots[slot]->name, name)) return FSlots[slot];
+    return nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 256;  // a power of two, well above the 78 commands
+  static constexpr std::size_t kMask = kSlots - 1;
+  std::array<const Command*, kSlots> FSlots{};
+};
 
 }  // namespace
 
 std::span<const Command> Commands() { return kCommands; }
 
 const Command* FindCommand(std::string_view name) {
-  // Command names are short; anything longer cannot match and is not worth lowering.
-  constexpr std::size_t kLongest = 32;
-  if (name.size() > kLongest) return nullptr;
-  char buf[kLongest];
-  std::transform(name.begin(), name.end(), buf, Lower);
-  thread_local std::string key;
-  key.assign(buf, name.size());
-  auto it = Index().find(key);
-  return it == Index().end() ? nullptr : it->second;
+  static const CommandIndex index;
+  return index.Find(name);
 }
 
 }  // namespace gk

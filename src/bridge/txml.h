@@ -84,8 +84,18 @@ class TXML {
   void DoShowOnTaskBar();
 
   // INI files (commands/ini_files.cpp)
+  void DoIniWriteString();
+  void DoIniWriteInteger();
+  void DoIniWriteBoolean();
+  void DoIniWriteDateTime();
+  void DoIniReadString();
+  void DoIniReadInteger();
+  void DoIniReadBoolean();
+  void DoIniReadDateTime();
 
   // Saved values (commands/saved_values.cpp)
+  void DoSaveValue();
+  void DoLoadValue();
 
   // Window creation (commands/window_creation.cpp)
   void DoNewWindow();
@@ -126,6 +136,8 @@ class TXML {
   // Downloads and HTTP get (commands/downloads.cpp, commands/http_get.cpp)
 
   // Shell (commands/shell.cpp)
+  void DoOpenHTTP();
+  void DoExec();
 
   // ---- Argument helpers for the handlers; i counts from 0 ----
   int ArgCount() const;

@@ -2,12 +2,20 @@
 
 #include <memory>
 
+#include "host/flash_loader.h"
 #include "host/hotkey_form.h"
+#include "host/skin_pack.h"
 #include "host/main_form.h"
 #include "platform/forms/application.h"
 #include "platform/platform.h"
 
 namespace gk {
+
+void OpenExecutablePack() {
+  FlashLoader = std::make_unique<TFlashLoader>();
+  SetSkinPack({[] { return FlashLoader && FlashLoader->FHasPack; },
+               [](TTransparentFlashPlayerControl& flash) { FlashLoader->LoadMainMovie(flash); }});
+}
 
 void StartHost() {
   NativeWindows& windows = CurrentPlatform().Windows();

@@ -8,6 +8,8 @@
 #include "platform/tray_icon_backend.h"
 #include "platform/window_system.h"
 
+#include "platform/profile_store.h"
+
 namespace gk {
 namespace {
 std::unique_ptr<Platform>& Current() {
@@ -30,6 +32,20 @@ Platform& CurrentPlatform() {
   if (!Current()) throw std::logic_error("no platform backend was chosen");
   return *Current();
 }
+
+ProfileStore& Platform::Profiles() { return PortableProfileStore(); }
+
+// A backend that offers no shell (a headless tool) refuses, and the request ends with the error.
+std::string Platform::BrowserCommand() { throw std::logic_error("this desktop has no shell"); }
+int Platform::ShellExecuteFile(const std::string&, const std::string&, ShellShow) {
+  throw std::logic_error("this desktop has no shell");
+}
+void Platform::ShowMessageBox(const std::string&, const std::string&) {
+  throw std::logic_error("this desktop shows no message boxes");
+}
+
+// Player backends that bring their own player (Ruffle on Linux) have no use for a library.
+void Platform::LoadPlayerLibraryFromStream(std::span<const std::uint8_t>) {}
 
 void SetPlatform(std::unique_ptr<Platform> platform) { Current() = std::move(platform); }
 

@@ -1,9 +1,13 @@
 #pragma once
 // The backend chosen once at start-up: the simulated desktop, the Linux desktop, later Win32.
 // Bridge, commands and host reach platform services only through this seam.
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "platform/player_control.h"
+#include "platform/shell.h"
 
 namespace gk {
 class NativeWindows;
@@ -15,6 +19,8 @@ class SystemMetrics;
 }  // namespace gk
 
 namespace gk {
+
+class ProfileStore;
 
 class Platform {
  public:
@@ -29,6 +35,27 @@ class Platform {
   virtual GlobalHotkeys& Hotkeys();
   virtual MessageBoxes& MessageBox();
   virtual SystemMetrics& Metrics();
+
+  // ---- INI storage ----
+  // The private-profile storage INI files go through; the portable engine unless a backend
+  // brings the system's own.
+  virtual ProfileStore& Profiles();
+
+  // ---- Shell ----
+  // (Named apart from the Windows API's ShellExecute and MessageBox, which windows.h turns
+  // into macros in a Win32 backend.)
+  // The command line the desktop opens web addresses with; empty when none is known.
+  virtual std::string BrowserCommand();
+  // Opens file with its default action, with params ("" for none) as its parameter text.
+  // Gives the shell's result: above 32 on success, else an error code (0: out of memory).
+  virtual int ShellExecuteFile(const std::string& file, const std::string& params, ShellShow show);
+  // The application's simple message box: text, one OK button, caption; returns when closed.
+  virtual void ShowMessageBox(const std::string& text, const std::string& caption);
+
+  // ---- Player library carried in the executable pack ----
+  // Makes every player control created afterwards run on the given player library (the whole
+  // inflated library image). The bytes may be released when the call returns.
+  virtual void LoadPlayerLibraryFromStream(std::span<const std::uint8_t> library);
 };
 
 // The backend in use; set once at start-up (and by each test).

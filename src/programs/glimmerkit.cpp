@@ -31,8 +31,10 @@ const char kHelp[] =
     "  --help    print this text\n";
 
 // One line per event: what, how long, the text, and the answer.
+const auto gStart = std::chrono::steady_clock::now();
+
 void PrintTrace(const gk::TraceEvent& e) {
-  static const auto start = std::chrono::steady_clock::now();
+  const auto start = gStart;
   double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   double us = std::chrono::duration<double, std::micro>(e.took).count();
   switch (e.kind) {
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
   gk::SetResourceFinder(gk::resources::FindResource);
   if (trace) gk::Trace::SetSink(PrintTrace);
   try {
+    gk::OpenExecutablePack();
     gk::StartHost();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "glimmerkit: cannot start: %s\n", e.what());

@@ -177,7 +177,7 @@ const ErrorCase kErrors[] = {
     {"var x = 1;\nclass Foo {}", "t.as:2: error: 'class' is not supported by this compiler"},
     {"x = ;", "t.as:1: error: expected an expression but found ';'"},
     {"var s = \"abc;\n", "t.as:1: error: unterminated string"},
-    {"\n\nx = 1 @ 2;", "t.as:3: error: unexpected character '@'"},
+    {"\r\n\r\nx = 1 @ 2;", "t.as:3: error: unexpected character '@'"},
     {"x = 1 y = 2;", "t.as:1: error: expected ';' but found 'y'"},
     {"while (1) {}\nbreak;", "t.as:2: error: 'break' outside a loop"},
     {"return 1;", "t.as:1: error: 'return' outside a function"},

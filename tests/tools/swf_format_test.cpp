@@ -82,7 +82,7 @@ TEST(SwfFormat, DirectivesDescribeTheMovie) {
     const DirectiveCase cases[] = {
         {"", 8, {0, 11000, 0, 8000}, 12, {0xFF, 0xFF, 0xFF}, false,
          T{tag::FileAttributes, tag::SetBackgroundColor, tag::ShowFrame, tag::End}},
-        {"//#swf version=6 width=1 height=2.5 fps=30 background=#102030\ntrace(1);", 6, {0, 20, 0, 50}, 30,
+        {"//#swf version=6 width=1 height=2.5 fps=30 background=#102030\r\ntrace(1);\r\n", 6, {0, 20, 0, 50}, 30,
          {0x10, 0x20, 0x30}, false, T{tag::SetBackgroundColor, tag::DoAction, tag::ShowFrame, tag::End}},
         {"  //#swf compress=true attributes=none\nx = 1;", 8, {0, 11000, 0, 8000}, 12, {0xFF, 0xFF, 0xFF}, true,
          T{tag::SetBackgroundColor, tag::DoAction, tag::ShowFrame, tag::End}},

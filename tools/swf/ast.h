@@ -1,6 +1,7 @@
 #pragma once
-// Syntax tree of the ActionScript 2 subset. One node type per kind of construct keeps the
-// parser and the code generator small; each node carries its source line for messages.
+// Syntax tree of the ActionScript 2 subset. Two node types, expressions and statements, each
+// tagged with its kind, keep the parser and the code generator small; every node carries its
+// source line for messages.
 
 #include <memory>
 #include <string>

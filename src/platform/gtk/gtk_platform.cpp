@@ -2,6 +2,7 @@
 
 #include "platform/gtk/gtk_player.h"
 #include "platform/gui_loop.h"
+#include "platform/linux/desktop_shell.h"
 
 namespace gk::gtk {
 namespace {
@@ -22,5 +23,15 @@ GtkPlatform::GtkPlatform() {
 GtkPlatform::~GtkPlatform() { GuiLoop::SetWaker(nullptr); }
 
 std::unique_ptr<PlayerBackend> GtkPlatform::CreatePlayer() { return CreateGtkPlayer(FDesktop); }
+
+std::string GtkPlatform::BrowserCommand() { return linux_desktop::BrowserCommand(); }
+
+int GtkPlatform::ShellExecuteFile(const std::string& file, const std::string& params, ShellShow show) {
+  return linux_desktop::ShellExecuteFile(file, params, show);
+}
+
+void GtkPlatform::ShowMessageBox(const std::string& text, const std::string& caption) {
+  FDesktop.ShowMessageBox(caption, text);
+}
 
 }  // namespace gk::gtk

@@ -19,6 +19,9 @@ class GtkPlatform : public Platform {
   GlobalHotkeys& Hotkeys() override { return FHotkeys; }
   MessageBoxes& MessageBox() override { return FDesktop; }
   SystemMetrics& Metrics() override { return FDesktop; }
+  std::string BrowserCommand() override;
+  int ShellExecuteFile(const std::string& file, const std::string& params, ShellShow show) override;
+  void ShowMessageBox(const std::string& text, const std::string& caption) override;
 
   GtkDesktop& Desktop() { return FDesktop; }
 

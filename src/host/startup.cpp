@@ -10,9 +10,11 @@
 
 namespace gk {
 
+void OpenExecutablePack() { FlashLoader = std::make_unique<TFlashLoader>(); }
+
 void StartHost() {
   // The units' initialisation: the pack reader first (it may hand the platform a player library).
-  if (!FlashLoader) FlashLoader = std::make_unique<TFlashLoader>();
+  if (!FlashLoader) OpenExecutablePack();
   NativeWindows& windows = CurrentPlatform().Windows();
   HWND app = Application().Handle();
   windows.ShowWindow(app, SW_HIDE);

@@ -14,6 +14,7 @@ class NativeWindows;
 class TrayIconBackend;
 class PopupMenus;
 class GlobalHotkeys;
+class MessageBoxes;
 class SystemMetrics;
 }  // namespace gk
 
@@ -25,6 +26,16 @@ class Platform {
  public:
   virtual ~Platform() = default;
   virtual std::unique_ptr<PlayerBackend> CreatePlayer() = 0;
+
+  // ---- Desktop: windows, tray icon and menus, hotkeys, message boxes, display ----
+  // A backend without a desktop of its own leaves these as they are; they fail when used
+  // (MessageBox falls back on ShowMessageBox).
+  virtual NativeWindows& Windows();
+  virtual std::unique_ptr<TrayIconBackend> CreateTrayIcon();
+  virtual PopupMenus& Menus();
+  virtual GlobalHotkeys& Hotkeys();
+  virtual MessageBoxes& MessageBox();
+  virtual SystemMetrics& Metrics();
 
   // ---- INI storage ----
   // The private-profile storage INI files go through; the portable engine unless a backend
@@ -46,14 +57,6 @@ class Platform {
   // Makes every player control created afterwards run on the given player library (the whole
   // inflated library image). The bytes may be released when the call returns.
   virtual void LoadPlayerLibraryFromStream(std::span<const std::uint8_t> library);
-
-  // ---- Desktop: windows, tray icon and menus, hotkeys, display ----
-  // A backend without a desktop of its own leaves these as they are; they fail when used.
-  virtual NativeWindows& Windows();
-  virtual std::unique_ptr<TrayIconBackend> CreateTrayIcon();
-  virtual PopupMenus& Menus();
-  virtual GlobalHotkeys& Hotkeys();
-  virtual SystemMetrics& Metrics();
 };
 
 // The backend in use; set once at start-up (and by each test).

@@ -41,6 +41,11 @@ class PlayerBackend {
   // Runs a function the movie registered, at once; throws PlayerError when there is none.
   virtual std::string CallFunction(const std::string& request) = 0;
   virtual void SetTransparent(bool transparent) = 0;
+  // Where the control now sits: its form's native window (0 when none) and its bounds in that
+  // window's client area. Backends that draw into real windows move their view there.
+  virtual void Place(std::uint32_t window, int left, int top, int width, int height, bool visible) {
+    (void)window, (void)left, (void)top, (void)width, (void)height, (void)visible;
+  }
 };
 
 enum class MouseButton { Left, Right, Middle };

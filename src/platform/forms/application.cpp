@@ -1,6 +1,7 @@
 #include "platform/forms/application.h"
 
 #include "platform/forms/form.h"
+#include "platform/message_boxes.h"
 #include "platform/platform.h"
 
 namespace gk {
@@ -62,7 +63,7 @@ void TApplication::DestroyForms() {
 }
 
 void TApplication::HandleException(const std::exception& error) {
-  CurrentPlatform().ShowMessageBox(error.what(), FTitle);
+  CurrentPlatform().MessageBox().ShowMessageBox(FTitle, error.what());
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
@@ -71,7 +72,7 @@ void TApplication::HandleException(std::exception_ptr error) {
   } catch (const std::exception& e) {
     HandleException(e);
   } catch (...) {
-    CurrentPlatform().ShowMessageBox("unknown error", FTitle);
+    CurrentPlatform().MessageBox().ShowMessageBox(FTitle, "unknown error");
   }
 }
 

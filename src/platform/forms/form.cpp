@@ -97,6 +97,7 @@ void TForm::CreateHandle() {
   if (FFormStyle == TFormStyle::fsStayOnTop)
     Native().SetWindowPos(FHandle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (FVisible) Native().ShowWindow(FHandle, ShowCommandFor(FWindowState));
+  PlaceControls();
 }
 
 void TForm::DestroyHandle() {
@@ -339,7 +340,16 @@ void TForm::InsertControl(TTransparentFlashPlayerControl& control) {
   Realign();
 }
 
-void TForm::RemoveControl(TTransparentFlashPlayerControl& control) { std::erase(FControls, &control); }
+void TForm::RemoveControl(TTransparentFlashPlayerControl& control) {
+  std::erase(FControls, &control);
+  control.Backend().Place(0, 0, 0, 0, 0, false);
+}
+
+// Tells each control's backend where it now sits, so a player drawn by the desktop follows.
+void TForm::PlaceControls() {
+  for (TTransparentFlashPlayerControl* c : FControls)
+    c->Backend().Place(FHandle, c->Left(), c->Top(), c->Width(), c->Height(), c->Visible());
+}
 
 void TForm::ControlChanged(TTransparentFlashPlayerControl&) { Realign(); }
 
@@ -372,6 +382,7 @@ void TForm::Realign() {
     }
   }
   FAligning = false;
+  PlaceControls();
 }
 
 TTransparentFlashPlayerControl* TForm::ControlAt(Point p) {

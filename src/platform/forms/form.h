@@ -137,6 +137,7 @@ class TForm : public WindowEvents {
   Rect FrameInsets();  // how far the border reaches out of the client area on each side
   void ApplyBounds(int left, int top, int width, int height);
   void Realign();
+  void PlaceControls();
   void SyncFromNative();
   TTransparentFlashPlayerControl* ControlAt(Point client);
   void Guarded(const std::function<void()>& fn);

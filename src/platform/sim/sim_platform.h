@@ -15,6 +15,14 @@ class SimPlatform : public Platform {
  public:
   std::unique_ptr<PlayerBackend> CreatePlayer() override;
 
+  NativeWindows& Windows() override { return FDesktop; }
+  std::unique_ptr<TrayIconBackend> CreateTrayIcon() override { return FDesktop.CreateTrayIcon(); }
+  PopupMenus& Menus() override { return FDesktop; }
+  GlobalHotkeys& Hotkeys() override { return FDesktop; }
+  SystemMetrics& Metrics() override { return FDesktop; }
+
+  SimDesktop& Desktop() { return FDesktop; }
+
   // ---- Shell: records what would be opened and shown; a test scripts the answers ----
   struct ShellCall {
     std::string file;
@@ -38,14 +46,6 @@ class SimPlatform : public Platform {
   // ---- Player library handed over from the executable pack ----
   std::vector<std::vector<std::uint8_t>> playerLibraries;  // each library handed over, in order
   void LoadPlayerLibraryFromStream(std::span<const std::uint8_t> library) override;
-
-  NativeWindows& Windows() override { return FDesktop; }
-  std::unique_ptr<TrayIconBackend> CreateTrayIcon() override { return FDesktop.CreateTrayIcon(); }
-  PopupMenus& Menus() override { return FDesktop; }
-  GlobalHotkeys& Hotkeys() override { return FDesktop; }
-  SystemMetrics& Metrics() override { return FDesktop; }
-
-  SimDesktop& Desktop() { return FDesktop; }
 
  private:
   SimDesktop FDesktop;

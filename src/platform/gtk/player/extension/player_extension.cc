@@ -1,0 +1,131 @@
+// Runs inside WebKit's web process. Gives each player page a native function, $gkHost(text),
+// that hands a movie's external-interface request to the host and blocks until the reply
+// comes; and runs the host's calls into a movie (kCall) through the page's $gkInvoke(text).
+// Both directions go over one private socket whose path the host passes as initialization data.
+#include <glib.h>
+#include <glib-unix.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <webkit2/webkit-web-extension.h>
+
+#include <memory>
+#include <string>
+
+#include "../link.h"
+
+// The main frame of a page and its script context are what this extension works on; WebKit
+// marks the frame accessors deprecated without an equivalent for extensions yet.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace {
+
+using gk::gtk::link::Endpoint;
+using gk::gtk::link::Kind;
+using gk::gtk::link::Message;
+
+WebKitWebExtension* g_extension = nullptr;
+std::unique_ptr<Endpoint> g_link;
+
+// Runs the page's $gkInvoke with the host's call text; its result is a reply body.
+std::string ServeCall(const Message& m) {
+  using namespace gk::gtk::link;
+  WebKitWebPage* page = webkit_web_extension_get_page(g_extension, m.page);
+  if (!page) return std::string(1, kError) + "no such page";
+  WebKitFrame* frame = webkit_web_page_get_main_frame(page);
+  JSCContext* ctx = webkit_frame_get_js_context(frame);
+  std::string reply;
+  JSCValue* fn = jsc_context_get_value(ctx, "$gkInvoke");
+  if (!jsc_value_is_function(fn)) {
+    reply = std::string(1, kError) + "the player page is not ready";
+  } else {
+    JSCValue* result = jsc_value_function_call(fn, G_TYPE_STRING, m.body.c_str(), G_TYPE_NONE);
+    JSCException* ex = jsc_context_get_exception(ctx);
+    if (ex) {
+      reply = std::string(1, kError) + jsc_exception_get_message(ex);
+      jsc_context_clear_exception(ctx);
+    } else if (jsc_value_is_string(result)) {
+      char* s = jsc_value_to_string(result);
+      reply = s;
+      g_free(s);
+    } else {
+      reply = std::string(1, kError) + "bad answer from the player page";
+    }
+    g_object_unref(result);
+  }
+  g_object_unref(fn);
+  g_object_unref(ctx);
+  return reply;
+}
+
+// $gkHost(text): the reply text as a string, or null when the host gave no reply.
+JSCValue* HostCall(GPtrArray* args, gpointer page_id) {
+  using namespace gk::gtk::link;
+  JSCContext* ctx = jsc_context_get_current();
+  if (!g_link || args->len < 1) return jsc_value_new_null(ctx);
+  char* text = jsc_value_to_string(static_cast<JSCValue*>(args->pdata[0]));
+  std::string body = text;
+  g_free(text);
+  std::string reply;
+  try {
+    reply = g_link->Transact(Kind::kRequest, GPOINTER_TO_SIZE(page_id), std::move(body));
+  } catch (const Closed&) {
+    g_link.reset();
+    return jsc_value_new_null(ctx);
+  }
+  if (!reply.empty() && reply[0] == kValue) return jsc_value_new_string(ctx, reply.c_str() + 1);
+  return jsc_value_new_null(ctx);
+}
+
+void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  if (!webkit_frame_is_main_frame(frame)) return;
+  JSCContext* ctx = webkit_frame_get_js_context_for_script_world(frame, world);
+  const guint64 id = webkit_web_page_get_id(page);
+  JSCValue* fn = jsc_value_new_function_variadic(ctx, "$gkHost", G_CALLBACK(HostCall),
+                                                 GSIZE_TO_POINTER(static_cast<gsize>(id)), nullptr,
+                                                 JSC_TYPE_VALUE);
+  jsc_context_set_value(ctx, "$gkHost", fn);
+  g_object_unref(fn);
+  g_object_unref(ctx);
+}
+
+gboolean OnReadable(gint, GIOCondition cond, gpointer) {
+  if (!g_link) return G_SOURCE_REMOVE;
+  if (cond & (G_IO_HUP | G_IO_ERR)) {
+    g_link.reset();
+    return G_SOURCE_REMOVE;
+  }
+  try {
+    g_link->Pump();
+  } catch (const gk::gtk::link::Closed&) {
+    g_link.reset();
+    return G_SOURCE_REMOVE;
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
+                                                                               const GVariant* user_data) {
+  g_extension = extension;
+  const char* path = g_variant_get_string(const_cast<GVariant*>(user_data), nullptr);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  g_strlcpy(addr.sun_path, path, sizeof addr.sun_path);
+  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    g_warning("player extension: cannot reach the host at %s", path);
+    if (fd >= 0) close(fd);
+    return;
+  }
+  g_link = std::make_unique<Endpoint>(fd, ServeCall, 2);
+  try {
+    g_link->Send(Message{Kind::kHello, 0, 0, {}});
+  } catch (const gk::gtk::link::Closed&) {
+    g_link.reset();
+    return;
+  }
+  g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnReadable, nullptr);
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
+                   G_CALLBACK(OnWindowObjectCleared), nullptr);
+}

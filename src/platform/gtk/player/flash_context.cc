@@ -1,0 +1,276 @@
+#include "flash_context.h"
+
+#include <gio/gio.h>
+#include <glib-unix.h>
+#include <glib/gstdio.h>
+#include <libsoup/soup.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "link.h"
+#include "player_page.h"
+#include "player_resources.h"
+#include "swf_writer.h"
+
+namespace gk::gtk {
+namespace {
+
+constexpr const char* kScheme = "gkplayer";
+constexpr const char* kBase = "gkplayer://player/";
+
+std::string ExecutableDir() {
+  char* exe = g_file_read_link("/proc/self/exe", nullptr);
+  std::string dir = exe ? std::string(exe) : std::string(".");
+  g_free(exe);
+  auto slash = dir.rfind('/');
+  return slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
+}
+
+const char* ContentType(const std::string& name) {
+  auto ends = [&name](const char* suffix) {
+    const std::string s(suffix);
+    return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+  };
+  if (ends(".html")) return "text/html";
+  if (ends(".js")) return "text/javascript";
+  if (ends(".wasm")) return "application/wasm";
+  if (ends(".swf")) return "application/x-shockwave-flash";
+  return "application/octet-stream";
+}
+
+GBytes* CopyBytes(const void* data, std::size_t size) { return g_bytes_new(data, size); }
+
+}  // namespace
+
+FlashContext& FlashContext::Shared() {
+  // Lives until the process ends: views may be torn down in any order during exit.
+  static FlashContext* shared = new FlashContext();
+  return *shared;
+}
+
+FlashContext::FlashContext(FlashContextOptions options) : options_(std::move(options)) {
+  const std::string exe_dir = ExecutableDir();
+  if (options_.ruffle_dir.empty()) options_.ruffle_dir = exe_dir + "/ruffle";
+  if (options_.extension_dir.empty()) options_.extension_dir = exe_dir + "/gk-player-extension";
+
+  // The private socket the web process connects back to: a fresh folder only we can enter.
+  std::string tmpl = std::string(g_get_tmp_dir()) + "/gk-player-XXXXXX";
+  if (!g_mkdtemp_full(tmpl.data(), 0700)) throw std::runtime_error("cannot make the player's socket folder");
+  socket_dir_ = tmpl;
+  socket_path_ = socket_dir_ + "/link";
+  listen_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  g_strlcpy(addr.sun_path, socket_path_.c_str(), sizeof addr.sun_path);
+  if (listen_fd_ < 0 || bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      listen(listen_fd_, 8) != 0) {
+    throw std::runtime_error("cannot open the player's socket");
+  }
+  listen_watch_ = g_unix_fd_add(listen_fd_, G_IO_IN, &FlashContext::OnListen, this);
+
+  context_ = webkit_web_context_new();
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  const gchar* languages[] = {"en-US", nullptr};
+  webkit_web_context_set_preferred_languages(context_, languages);
+  g_signal_connect(context_, "initialize-web-extensions", G_CALLBACK(&FlashContext::OnInitializeExtensions), this);
+  webkit_web_context_register_uri_scheme(context_, kScheme, &FlashContext::OnSchemeRequest, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+
+  // The anchor view owns the web process that every player page then shares.
+  anchor_ = NewWebView();
+  webkit_web_view_load_uri(anchor_, (std::string(kBase) + "blank.html").c_str());
+  if (options_.warm_spare) StartSpare();
+}
+
+FlashContext::~FlashContext() {
+  spare_.reset();
+  for (auto& [fd, c] : connections_) {
+    if (c.watch) g_source_remove(c.watch);
+    close(fd);
+  }
+  connections_.clear();
+  if (anchor_) g_object_unref(anchor_);
+  if (context_) g_object_unref(context_);
+  if (listen_watch_) g_source_remove(listen_watch_);
+  if (listen_fd_ >= 0) close(listen_fd_);
+  g_unlink(socket_path_.c_str());
+  g_rmdir(socket_dir_.c_str());
+  for (auto& [k, b] : movies_) g_bytes_unref(b);
+  for (auto& [k, b] : file_cache_) g_bytes_unref(b);
+}
+
+WebKitWebView* FlashContext::NewWebView() {
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_webgl(settings, TRUE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("GK_PLAYER_DEBUG") != nullptr);
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  GObject* view = anchor_ ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", anchor_,
+                                                                "settings", settings, nullptr))
+                          : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                                                "settings", settings, nullptr));
+  g_object_unref(settings);
+  return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+}
+
+void FlashContext::StartSpare() {
+  spare_ = std::make_unique<PlayerPage>(*this, NewWebView());
+}
+
+std::unique_ptr<PlayerPage> FlashContext::TakePage() {
+  std::unique_ptr<PlayerPage> page = std::move(spare_);
+  if (!page) page = std::make_unique<PlayerPage>(*this, NewWebView());
+  if (options_.warm_spare) {
+    // Start the next spare once this page is up, so the two do not compete for the CPU.
+    page->WhenReady([this] {
+      if (!spare_) StartSpare();
+    });
+  }
+  return page;
+}
+
+void FlashContext::Attach(PlayerPage* page) { pages_[page->Id()] = page; }
+
+void FlashContext::Detach(PlayerPage* page) {
+  pages_.erase(page->Id());
+  page_connection_.erase(page->Id());
+}
+
+std::string FlashContext::CallPage(std::uint64_t page_id, const std::string& request) {
+  auto pc = page_connection_.find(page_id);
+  if (pc == page_connection_.end()) throw std::runtime_error("the player has not started");
+  auto c = connections_.find(pc->second);
+  if (c == connections_.end()) throw std::runtime_error("the player's web process is gone");
+  return c->second.endpoint->Transact(link::Kind::kCall, page_id, request);
+}
+
+std::string FlashContext::AddMovie(std::vector<std::uint8_t> bytes) {
+  const std::string path = "/movie/" + std::to_string(next_movie_++) + ".swf";
+  movies_[path] = CopyBytes(bytes.data(), bytes.size());
+  return std::string(kBase) + path.substr(1);
+}
+
+void FlashContext::RemoveMovie(const std::string& url) {
+  const std::string path = "/" + url.substr(std::string(kBase).size());
+  if (auto it = movies_.find(path); it != movies_.end()) {
+    g_bytes_unref(it->second);
+    movies_.erase(it);
+  }
+}
+
+void FlashContext::OnInitializeExtensions(WebKitWebContext* context, gpointer self) {
+  auto* me = static_cast<FlashContext*>(self);
+  webkit_web_context_set_web_extensions_directory(context, me->options_.extension_dir.c_str());
+  webkit_web_context_set_web_extensions_initialization_user_data(context,
+                                                                 g_variant_new_string(me->socket_path_.c_str()));
+}
+
+gboolean FlashContext::OnListen(gint fd, GIOCondition, gpointer self) {
+  auto* me = static_cast<FlashContext*>(self);
+  int conn = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+  if (conn < 0) return G_SOURCE_CONTINUE;
+  Connection c;
+  c.endpoint = std::make_unique<link::Endpoint>(
+      conn,
+      [me, conn](const link::Message& m) -> std::string {
+        if (m.kind != link::Kind::kRequest) return std::string(1, link::kError) + "unexpected message";
+        return me->ServeRequest(conn, m.page, m.body);
+      },
+      1);
+  c.watch = g_unix_fd_add(conn, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &FlashContext::OnReadable, me);
+  me->connections_[conn] = std::move(c);
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean FlashContext::OnReadable(gint fd, GIOCondition cond, gpointer self) {
+  auto* me = static_cast<FlashContext*>(self);
+  auto it = me->connections_.find(fd);
+  if (it == me->connections_.end()) return G_SOURCE_REMOVE;
+  bool closed = (cond & (G_IO_HUP | G_IO_ERR)) && !(cond & G_IO_IN);
+  if (!closed) {
+    try {
+      it->second.endpoint->Pump();
+    } catch (const link::Closed&) {
+      closed = true;
+    }
+  }
+  if (!closed) return G_SOURCE_CONTINUE;
+  // The web process ended: forget its connection and the pages that spoke on it.
+  it = me->connections_.find(fd);
+  if (it != me->connections_.end()) me->connections_.erase(it);
+  for (auto pc = me->page_connection_.begin(); pc != me->page_connection_.end();) {
+    pc = pc->second == fd ? me->page_connection_.erase(pc) : std::next(pc);
+  }
+  close(fd);
+  return G_SOURCE_REMOVE;
+}
+
+std::string FlashContext::ServeRequest(int fd, std::uint64_t page_id, const std::string& request) {
+  page_connection_[page_id] = fd;
+  auto it = pages_.find(page_id);
+  if (it == pages_.end()) return std::string(1, link::kNoValue);
+  std::optional<std::string> reply = it->second->HandleRequest(request);
+  if (!reply) return std::string(1, link::kNoValue);
+  return std::string(1, link::kValue) + *reply;
+}
+
+void FlashContext::OnSchemeRequest(WebKitURISchemeRequest* request, gpointer self) {
+  static_cast<FlashContext*>(self)->ServeScheme(request);
+}
+
+void FlashContext::ServeScheme(WebKitURISchemeRequest* request) {
+  const std::string path = webkit_uri_scheme_request_get_path(request);
+  GBytes* bytes = nullptr;
+  if (path == "/page.html") {
+    bytes = g_bytes_new_static(kPlayerPageHtml, kPlayerPageHtmlSize);
+  } else if (path == "/blank.html") {
+    static const char blank[] = "<!DOCTYPE html><html><body></body></html>";
+    bytes = g_bytes_new_static(blank, sizeof(blank) - 1);
+  } else if (path == "/player.js") {
+    bytes = g_bytes_new_static(kPlayerScript, kPlayerScriptSize);
+  } else if (path == "/loader.swf") {
+    static const std::vector<std::uint8_t> loader = swf::LoaderMovie();
+    bytes = g_bytes_new_static(loader.data(), loader.size());
+  } else if (path.rfind("/ruffle/", 0) == 0 && path.find("..") == std::string::npos) {
+    const std::string name = path.substr(8);
+    auto it = file_cache_.find(name);
+    if (it == file_cache_.end()) {
+      gchar* data = nullptr;
+      gsize size = 0;
+      if (g_file_get_contents((options_.ruffle_dir + "/" + name).c_str(), &data, &size, nullptr)) {
+        it = file_cache_.emplace(name, g_bytes_new_take(data, size)).first;
+      }
+    }
+    if (it != file_cache_.end()) bytes = g_bytes_ref(it->second);
+  } else if (auto it = movies_.find(path); it != movies_.end()) {
+    bytes = g_bytes_ref(it->second);
+  }
+  if (!bytes) {
+    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", path.c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  const gsize size = g_bytes_get_size(bytes);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  const char* type = ContentType(path);
+  webkit_uri_scheme_response_set_content_type(response, type);
+  // WebKit takes the type from the headers when there are any; wasm must be application/wasm.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type);
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+}  // namespace gk::gtk

@@ -1,0 +1,83 @@
+// What every player view in the process shares: one WebKit web context with one web process,
+// the private URI scheme that serves the page, Ruffle and the movies, the link to the web
+// process, and a warm spare page with Ruffle already started.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gk::gtk {
+
+namespace link {
+class Endpoint;
+}
+class PlayerPage;
+
+struct FlashContextOptions {
+  // Folder holding Ruffle's files (ruffle.js, core.ruffle.*.js, *.wasm). Empty: "ruffle"
+  // beside the executable.
+  std::string ruffle_dir;
+  // Folder holding the web process extension. Empty: "gk-player-extension" beside the executable.
+  std::string extension_dir;
+  // Keep one page with Ruffle started ahead of need, so a new view starts at once.
+  bool warm_spare = true;
+};
+
+class FlashContext {
+ public:
+  explicit FlashContext(FlashContextOptions options = {});
+  ~FlashContext();
+  FlashContext(const FlashContext&) = delete;
+  FlashContext& operator=(const FlashContext&) = delete;
+
+  // The context the process's views share by default; made on first use (GUI thread, after gtk_init).
+  static FlashContext& Shared();
+
+  WebKitWebContext* WebContext() const { return context_; }
+
+  // --- for PlayerPage and FlashView ---
+  // A started player page: the warm spare when there is one, else a new one.
+  std::unique_ptr<PlayerPage> TakePage();
+  void Attach(PlayerPage* page);
+  void Detach(PlayerPage* page);
+  // Sends a call into the movie of the page and waits for the reply body.
+  std::string CallPage(std::uint64_t page_id, const std::string& request);
+  // Serves bytes under a URL of the private scheme until RemoveMovie; returns the URL.
+  std::string AddMovie(std::vector<std::uint8_t> bytes);
+  void RemoveMovie(const std::string& url);
+
+ private:
+  static void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer self);
+  static void OnInitializeExtensions(WebKitWebContext* context, gpointer self);
+  static gboolean OnListen(gint fd, GIOCondition cond, gpointer self);
+  static gboolean OnReadable(gint fd, GIOCondition cond, gpointer self);
+  void ServeScheme(WebKitURISchemeRequest* request);
+  std::string ServeRequest(int fd, std::uint64_t page_id, const std::string& request);
+  void StartSpare();
+  WebKitWebView* NewWebView();
+
+  FlashContextOptions options_;
+  WebKitWebContext* context_ = nullptr;
+  WebKitWebView* anchor_ = nullptr;  // owns the shared web process; never shown
+  std::string socket_dir_, socket_path_;
+  int listen_fd_ = -1;
+  guint listen_watch_ = 0;
+  struct Connection {
+    std::unique_ptr<link::Endpoint> endpoint;
+    guint watch = 0;
+  };
+  std::map<int, Connection> connections_;          // by socket fd
+  std::map<std::uint64_t, int> page_connection_;   // page id -> socket fd it speaks on
+  std::map<std::uint64_t, PlayerPage*> pages_;     // attached pages by id
+  std::map<std::string, GBytes*> movies_;      // by path under the scheme
+  std::map<std::string, GBytes*> file_cache_;  // Ruffle's files by name
+  std::uint64_t next_movie_ = 1;
+  std::unique_ptr<PlayerPage> spare_;
+};
+
+}  // namespace gk::gtk

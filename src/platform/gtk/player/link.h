@@ -1,0 +1,161 @@
+// The private link between the host and the web process that runs the player: framed messages
+// over a stream socket, with synchronous calls in both directions that may nest.
+//
+// Both ends use the same rule: a side that waits for the reply to its own message serves every
+// request that reaches it meanwhile (so a call may call back, to any depth), and keeps replies
+// that arrive out of order until their caller asks for them.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace gk::gtk::link {
+
+enum class Kind : std::uint8_t {
+  kHello = 1,    // web process -> host, once after connecting; body empty
+  kRequest = 2,  // movie -> host: the external-interface request text
+  kCall = 3,     // host -> movie: run a callback the movie registered; the invoke text
+  kReply = 4,    // the answer to a kRequest or kCall with the same id
+};
+
+// Reply bodies start with one status byte.
+constexpr char kValue = 'R';    // followed by the reply text
+constexpr char kNoValue = 'N';  // no reply
+constexpr char kError = 'E';    // followed by an error message
+
+struct Message {
+  Kind kind = Kind::kHello;
+  std::uint32_t id = 0;
+  std::uint64_t page = 0;  // the web page the message is about
+  std::string body;
+};
+
+class Closed : public std::runtime_error {
+ public:
+  Closed() : std::runtime_error("the player's web process is gone") {}
+};
+
+inline void WriteAll(int fd, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw Closed();
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+inline void ReadAll(int fd, void* data, std::size_t size) {
+  char* p = static_cast<char*>(data);
+  while (size > 0) {
+    ssize_t n = ::recv(fd, p, size, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw Closed();
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+struct Header {
+  std::uint32_t size;
+  std::uint8_t kind;
+  std::uint8_t pad[3];
+  std::uint32_t id;
+  std::uint32_t pad2;
+  std::uint64_t page;
+};
+static_assert(sizeof(Header) == 24);
+
+inline void Write(int fd, const Message& m) {
+  // One buffer, one send: a message is never interleaved with another.
+  std::string buf(sizeof(Header) + m.body.size(), '\0');
+  Header h{};
+  h.size = static_cast<std::uint32_t>(m.body.size());
+  h.kind = static_cast<std::uint8_t>(m.kind);
+  h.id = m.id;
+  h.page = m.page;
+  std::memcpy(buf.data(), &h, sizeof h);
+  std::memcpy(buf.data() + sizeof h, m.body.data(), m.body.size());
+  WriteAll(fd, buf.data(), buf.size());
+}
+
+inline Message Read(int fd) {
+  Header h{};
+  ReadAll(fd, &h, sizeof h);
+  Message m;
+  m.kind = static_cast<Kind>(h.kind);
+  m.id = h.id;
+  m.page = h.page;
+  m.body.resize(h.size);
+  if (h.size > 0) ReadAll(fd, m.body.data(), h.size);
+  return m;
+}
+
+// One end of the link. Not thread-safe: used from one thread (the GUI thread in the host, the
+// main thread in the web process).
+class Endpoint {
+ public:
+  // Serves a request or call that reached this end; returns the reply body (status byte first).
+  using Server = std::function<std::string(const Message&)>;
+
+  Endpoint(int fd, Server server, std::uint32_t first_id)
+      : fd_(fd), server_(std::move(server)), next_id_(first_id) {}
+
+  int Fd() const { return fd_; }
+
+  // Sends kind/page/body and blocks until its reply arrives; returns the reply body.
+  std::string Transact(Kind kind, std::uint64_t page, std::string body) {
+    Message m{kind, next_id_, page, std::move(body)};
+    next_id_ += 2;  // the two ends count in steps of two from different starts: ids never clash
+    Write(fd_, m);
+    const std::uint32_t id = m.id;
+    while (true) {
+      if (auto it = early_.find(id); it != early_.end()) {
+        std::string reply = std::move(it->second);
+        early_.erase(it);
+        return reply;
+      }
+      Dispatch(Read(fd_));
+    }
+  }
+
+  // Reads and handles one message (for the idle watch on the socket).
+  void Pump() { Dispatch(Read(fd_)); }
+
+  void Send(const Message& m) { Write(fd_, m); }
+
+ private:
+  void Dispatch(Message m) {
+    if (m.kind == Kind::kReply) {
+      early_[m.id] = std::move(m.body);
+      return;
+    }
+    if (m.kind == Kind::kHello) return;
+    std::string reply;
+    try {
+      reply = server_(m);
+    } catch (const Closed&) {
+      throw;
+    } catch (const std::exception& e) {
+      reply = std::string(1, kError) + e.what();
+    } catch (...) {
+      reply = std::string(1, kError) + "unknown error";
+    }
+    Write(fd_, Message{Kind::kReply, m.id, m.page, std::move(reply)});
+  }
+
+  int fd_;
+  Server server_;
+  std::uint32_t next_id_;
+  std::map<std::uint32_t, std::string> early_;
+};
+
+}  // namespace gk::gtk::link

@@ -1,0 +1,197 @@
+// The player page's half of the external-interface bridge. The web process gives the page the
+// native function $gkHost(request) (synchronous; returns the reply text or null); the page gives
+// the web process $gkInvoke(request) for the host's calls into the movie.
+"use strict";
+(() => {
+  const SCHEME_BASE = location.href.replace(/[^/]*$/, "");
+
+  // ---- Keep the movie running in a hidden window ----------------------------------------
+  // Ruffle pauses when the page reports itself hidden, and a hidden page gets no animation
+  // frames. The page always says it is visible, and animation frames fall back to a timer
+  // while the page is really hidden.
+  const realHidden = Object.getOwnPropertyDescriptor(Document.prototype, "hidden").get;
+  const isReallyHidden = () => realHidden.call(document);
+  Object.defineProperty(Document.prototype, "hidden", { configurable: true, get: () => false });
+  Object.defineProperty(Document.prototype, "visibilityState", { configurable: true, get: () => "visible" });
+  document.addEventListener("visibilitychange", (e) => e.stopImmediatePropagation(), true);
+  const nativeRaf = window.requestAnimationFrame.bind(window);
+  const nativeCaf = window.cancelAnimationFrame.bind(window);
+  // Timers of a hidden page are slowed to about one a second; a worker's are not, so a worker
+  // paces the frames while the page is hidden.
+  const hiddenFrames = new Map();
+  let pacer = null;
+  const pace = (on) => {
+    if (!pacer) {
+      try {
+        const src = "let t = null; onmessage = (e) => { clearInterval(t); t = e.data > 0 ? setInterval(() => postMessage(0), e.data) : null; };";
+        pacer = new Worker(URL.createObjectURL(new Blob([src], { type: "text/javascript" })));
+        pacer.onmessage = () => {
+          const due = Array.from(hiddenFrames.values());
+          hiddenFrames.clear();
+          due.forEach((run) => run());
+          if (!hiddenFrames.size) pacer.postMessage(0);
+        };
+      } catch (e) {
+        pacer = false;
+      }
+    }
+    if (pacer) pacer.postMessage(on ? 1000 / 60 : 0);
+  };
+  let nextFrameId = 1;
+  const pendingFrames = new Map();
+  window.requestAnimationFrame = (cb) => {
+    const id = nextFrameId++;
+    const run = () => {
+      const entry = pendingFrames.get(id);
+      if (!entry) return;
+      pendingFrames.delete(id);
+      hiddenFrames.delete(id);
+      if (entry.raf) nativeCaf(entry.raf);
+      clearTimeout(entry.timer);
+      cb(performance.now());
+    };
+    if (isReallyHidden()) {
+      pendingFrames.set(id, { raf: 0, timer: 0 });
+      if (!hiddenFrames.size) pace(true);
+      hiddenFrames.set(id, run);
+      if (pacer === false) pendingFrames.get(id).timer = setTimeout(run, 1000 / 60);
+    } else {
+      pendingFrames.set(id, { raf: nativeRaf(run), timer: setTimeout(run, 100) });
+    }
+    return id;
+  };
+  window.cancelAnimationFrame = (id) => {
+    const entry = pendingFrames.get(id);
+    if (!entry) return;
+    pendingFrames.delete(id);
+    hiddenFrames.delete(id);
+    if (entry.raf) nativeCaf(entry.raf);
+    clearTimeout(entry.timer);
+  };
+
+  // ---- The external-interface XML format ------------------------------------------------
+  const escapeXml = (s) =>
+    String(s).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+      .replace(/"/g, "&quot;").replace(/'/g, "&apos;");
+
+  const encode = (v) => {
+    if (v === undefined) return "<undefined/>";
+    if (v === null) return "<null/>";
+    switch (typeof v) {
+      case "boolean": return v ? "<true/>" : "<false/>";
+      case "number": return "<number>" + String(v) + "</number>";
+      case "string": return "<string>" + escapeXml(v) + "</string>";
+      case "object":
+        if (Array.isArray(v)) {
+          return "<array>" + v.map((x, i) => '<property id="' + i + '">' + encode(x) + "</property>").join("") + "</array>";
+        }
+        return "<object>" + Object.keys(v).map(
+          (k) => '<property id="' + escapeXml(k) + '">' + encode(v[k]) + "</property>").join("") + "</object>";
+      default: return "<undefined/>";
+    }
+  };
+
+  const decodeElement = (el) => {
+    if (!el) return undefined;
+    switch (el.nodeName) {
+      case "number": return Number(el.textContent);
+      case "string": return el.textContent;
+      case "true": return true;
+      case "false": return false;
+      case "null": return null;
+      case "array": {
+        const out = [];
+        for (const p of el.children) if (p.nodeName === "property") out[Number(p.getAttribute("id"))] = decodeElement(p.firstElementChild);
+        return out;
+      }
+      case "object": {
+        const out = {};
+        for (const p of el.children) if (p.nodeName === "property") out[p.getAttribute("id")] = decodeElement(p.firstElementChild);
+        return out;
+      }
+      default: return undefined;
+    }
+  };
+
+  const parser = new DOMParser();
+  const parseXml = (text) => {
+    const doc = parser.parseFromString(text, "application/xml");
+    if (doc.getElementsByTagName("parsererror").length) throw new Error("malformed XML: " + text);
+    return doc.documentElement;
+  };
+
+  // ---- Movie to host --------------------------------------------------------------------
+  const callHost = (name, args) => {
+    const request = '<invoke name="' + escapeXml(name) + '" returntype="xml"><arguments>' +
+      Array.from(args, encode).join("") + "</arguments></invoke>";
+    const reply = window.$gkHost(request);
+    if (reply === null || reply === undefined) return undefined;
+    try { return decodeElement(parseXml(reply)); } catch (e) { return undefined; }
+  };
+
+  // Ruffle runs ExternalInterface.call(name, ...) as new Function("return (" + name + ")(...arguments);").
+  // Catch exactly that shape, whatever the name says, and send the call to the host unchanged.
+  const NativeFunction = Function;
+  const callShape = /^return \(([\s\S]*)\)\(\.\.\.arguments\);$/;
+  const intercept = (args) => {
+    if (args.length !== 1) return null;
+    const m = callShape.exec(String(args[0]));
+    if (!m) return null;
+    const name = m[1];
+    return function () { return callHost(name, arguments); };
+  };
+  window.Function = new Proxy(NativeFunction, {
+    construct(target, args, newTarget) {
+      return intercept(args) ?? Reflect.construct(target, args, newTarget);
+    },
+    apply(target, self, args) {
+      return intercept(args) ?? Reflect.apply(target, self, args);
+    },
+  });
+
+  // ---- Host to movie --------------------------------------------------------------------
+  let player = null;
+  // Returns a reply body for the web process: "R" + result text, or "E" + error message.
+  window.$gkInvoke = (request) => {
+    try {
+      const root = parseXml(request);
+      const name = root.getAttribute("name");
+      if (!player || name === null || !Object.prototype.hasOwnProperty.call(player, name) ||
+          typeof player[name] !== "function") {
+        return "Ethe movie registered no function named " + name;
+      }
+      const argsEl = root.getElementsByTagName("arguments")[0];
+      const args = argsEl ? Array.from(argsEl.children, decodeElement) : [];
+      return "R" + encode(player[name](...args));
+    } catch (e) {
+      return "E" + (e && e.message ? e.message : String(e));
+    }
+  };
+
+  // ---- Start-up ------------------------------------------------------------------------
+  window.GkPlayer = {
+    start() {
+      window.RufflePlayer = window.RufflePlayer || {};
+      window.RufflePlayer.config = {
+        publicPath: SCHEME_BASE + "ruffle/",
+        allowScriptAccess: true,
+        autoplay: "on",
+        splashScreen: false,
+        unmuteOverlay: "hidden",
+        wmode: "transparent",
+        backgroundColor: null,
+        contextMenu: "off",
+        letterbox: "off",
+        logLevel: "error",
+        warnOnUnsupportedContent: false,
+        showSwfDownload: false,
+        openUrlMode: "deny",
+        backgroundExecutionMode: "mainThread",
+      };
+      const ruffle = window.RufflePlayer.newest();
+      player = ruffle.createPlayer();
+      document.body.appendChild(player);
+      player.ruffle().load({ url: SCHEME_BASE + "loader.swf" });
+    },
+  };
+})();

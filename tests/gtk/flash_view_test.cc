@@ -1,0 +1,221 @@
+// The player view against the real Ruffle player in a real web process, on a real X display.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flash_view.h"
+#include "test_movies.h"
+
+namespace gk::gtk {
+namespace {
+
+// Runs the GUI loop until done() or the timeout; returns done().
+bool RunUntil(const std::function<bool()>& done, int timeout_ms = 20000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  return done();
+}
+
+std::string Invoke(const std::string& name, const std::string& args = "") {
+  return "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>" + args + "</arguments></invoke>";
+}
+
+// A shown window holding one player view that records every request it gets and answers from
+// a table of replies (or a handler) by command name.
+struct Harness {
+  FlashView view;
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  std::vector<std::string> requests;
+  std::map<std::string, std::string> replies;
+  std::map<std::string, std::function<std::optional<std::string>()>> handlers;
+
+  explicit Harness(bool show = true) {
+    gtk_window_set_default_size(GTK_WINDOW(window), 200, 200);
+    gtk_container_add(GTK_CONTAINER(window), view.Widget());
+    if (show) gtk_widget_show_all(window);
+    view.OnFlashCall = [this](const std::string& request) -> std::optional<std::string> {
+      requests.push_back(request);
+      const auto start = request.find("name=\"") + 6;
+      const std::string name = request.substr(start, request.find('"', start) - start);
+      if (auto h = handlers.find(name); h != handlers.end()) return h->second();
+      if (auto r = replies.find(name); r != replies.end()) return r->second;
+      return std::nullopt;
+    };
+  }
+  ~Harness() { gtk_widget_destroy(window); }
+
+  bool Saw(const std::string& request) const {
+    for (const auto& r : requests)
+      if (r == request) return true;
+    return false;
+  }
+  bool WaitFor(const std::string& request, int timeout_ms = 20000) {
+    return RunUntil([&] { return Saw(request); }, timeout_ms);
+  }
+  std::string Last() const { return requests.empty() ? std::string() : requests.back(); }
+};
+
+TEST(FlashView, MovieCallsReachTheHostAsExactRequestTextAndRepliesComeBackTyped) {
+  Harness h;
+  h.view.LoadMovie(test::ProtocolMovie());
+  ASSERT_TRUE(h.WaitFor(Invoke("Started")));
+
+  // Every argument kind, encoded as the Flash external-interface format does.
+  EXPECT_TRUE(h.Saw(Invoke("Args",
+                           "<string>Tom &amp; &lt;Jerry&gt; &quot;q&quot; &apos;a&apos;</string>"
+                           "<number>300</number><number>-1.5</number><true/><false/><null/><undefined/>"
+                           "<array><property id=\"0\"><number>1</number></property>"
+                           "<property id=\"1\"><string>x</string></property></array>"
+                           "<object><property id=\"k\"><number>2</number></property></object>")))
+      << h.requests.front();
+  // A name that is not a JavaScript identifier reaches the host unchanged.
+  EXPECT_TRUE(h.Saw(Invoke("alert(1);//")));
+
+  // Each reply form arrives in the movie as the right type: probe() calls Probe and reports
+  // typeof and value of what it got (host -> movie -> host).
+  const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
+      {"<number>5</number>", "<string>number</string><number>5</number>"},
+      {"<number>-2.25</number>", "<string>number</string><number>-2.25</number>"},
+      {"<string>a &lt;b&gt; &amp; c</string>", "<string>string</string><string>a &lt;b&gt; &amp; c</string>"},
+      {"<true/>", "<string>boolean</string><true/>"},
+      {"<false/>", "<string>boolean</string><false/>"},
+      {"<null/>", "<string>null</string><null/>"},
+      {"<undefined/>", "<string>undefined</string><undefined/>"},
+      {std::nullopt, "<string>undefined</string><undefined/>"},
+      {"<array><property id=\"0\"><number>7</number></property></array>",
+       "<string>object</string><array><property id=\"0\"><number>7</number></property></array>"},
+  };
+  for (const auto& [reply, report] : cases) {
+    h.handlers["Probe"] = [reply = reply] { return reply; };
+    h.requests.clear();
+    const std::string result = h.view.CallFunction(Invoke("probe"));
+    ASSERT_EQ(h.requests.size(), 2u) << reply.value_or("(no reply)");
+    EXPECT_EQ(h.requests[0], Invoke("Probe"));
+    EXPECT_EQ(h.requests[1], Invoke("Report", report)) << reply.value_or("(no reply)");
+    // What the movie function returned comes back to the host in the same encoding.
+    const size_t type_end = report.find("</string>") + 9;
+    EXPECT_EQ(result, report.substr(type_end));
+  }
+}
+
+TEST(FlashView, CallsNestBothWays) {
+  Harness h;
+  h.view.LoadMovie(test::ProtocolMovie());
+  ASSERT_TRUE(h.WaitFor(Invoke("Started")));
+  // host -> deep() -> Deep -> host -> twice(21) -> 42 -> back out through every level.
+  int depth_seen = 0;
+  h.handlers["Deep"] = [&]() -> std::optional<std::string> {
+    ++depth_seen;
+    return h.view.CallFunction(Invoke("twice", "<number>21</number>"));
+  };
+  EXPECT_EQ(h.view.CallFunction(Invoke("deep")), "<number>42</number>");
+  EXPECT_EQ(depth_seen, 1);
+  // And three levels down: deep() -> Deep -> deep() -> Deep -> twice(4).
+  int calls = 0;
+  h.handlers["Deep"] = [&]() -> std::optional<std::string> {
+    if (++calls == 1) return h.view.CallFunction(Invoke("deep"));
+    return h.view.CallFunction(Invoke("twice", "<number>4</number>"));
+  };
+  EXPECT_EQ(h.view.CallFunction(Invoke("deep")), "<number>8</number>");
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(FlashView, CallingAFunctionTheMovieNeverRegisteredThrows) {
+  Harness h;
+  h.view.LoadMovie(test::ProtocolMovie());
+  ASSERT_TRUE(h.WaitFor(Invoke("Started")));
+  EXPECT_THROW(h.view.CallFunction(Invoke("noSuchFunction")), std::runtime_error);
+  // Names of things the player element has but the movie did not register are not callable.
+  EXPECT_THROW(h.view.CallFunction(Invoke("remove")), std::runtime_error);
+  EXPECT_THROW(h.view.CallFunction(Invoke("toString")), std::runtime_error);
+  // The view still works afterwards.
+  EXPECT_EQ(h.view.CallFunction(Invoke("twice", "<number>3</number>")), "<number>6</number>");
+}
+
+TEST(FlashView, GlobalsAndCallbacksSurviveReplacingLevelZero) {
+  Harness h;
+  h.view.LoadMovie(test::GlobalSetterMovie("kept"));
+  ASSERT_TRUE(h.WaitFor(Invoke("First", "<string>kept</string>")));
+  h.view.LoadMovie(test::GlobalReaderMovie("Second"));
+  ASSERT_TRUE(h.WaitFor(Invoke("Second", "<string>kept</string><string>undefined</string>")))
+      << h.Last();
+  // The replaced movie's callback still runs.
+  EXPECT_EQ(h.view.CallFunction(Invoke("oldFn")), "<string>old</string>");
+
+  // Once more, from a file.
+  char path[] = "/tmp/gk-movie-XXXXXX";
+  int fd = g_mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const auto bytes = test::GlobalReaderMovie("Third");
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+  h.view.LoadMovieFile(path);
+  const bool third = h.WaitFor(Invoke("Third", "<string>kept</string><string>undefined</string>"));
+  unlink(path);
+  ASSERT_TRUE(third) << h.Last();
+  EXPECT_EQ(h.view.CallFunction(Invoke("oldFn")), "<string>old</string>");
+  EXPECT_THROW(h.view.LoadMovieFile("/nonexistent/movie.swf"), std::runtime_error);
+}
+
+TEST(FlashView, PlayStopRewindAndGotoFrameDriveTheRootTimeline) {
+  Harness h;
+  h.view.LoadMovie(test::TimelineMovie());
+  ASSERT_TRUE(h.WaitFor(Invoke("Frame", "<number>1</number>")));
+  h.requests.clear();
+  h.view.Play();
+  ASSERT_TRUE(h.WaitFor(Invoke("Frame", "<number>2</number>")));
+  h.view.GotoFrame(2);
+  ASSERT_TRUE(h.WaitFor(Invoke("Frame", "<number>3</number>")));
+  h.requests.clear();
+  h.view.Rewind();
+  ASSERT_TRUE(h.WaitFor(Invoke("Frame", "<number>1</number>")));
+  // Stopped on frame 1: nothing else arrives.
+  RunUntil([] { return false; }, 300);
+  EXPECT_EQ(h.requests.size(), 1u);
+}
+
+TEST(FlashView, MovieKeepsRunningInAHiddenWindow) {
+  for (bool shown_first : {false, true}) {
+    Harness h(shown_first);
+    int ticks = 0;
+    h.handlers["Tick"] = [&]() -> std::optional<std::string> {
+      ++ticks;
+      return std::nullopt;
+    };
+    h.view.LoadMovie(test::TickerMovie(30));
+    ASSERT_TRUE(RunUntil([&] { return ticks > 0; })) << "shown first: " << shown_first;
+    if (shown_first) {
+      const int t0 = ticks;
+      RunUntil([] { return false; }, 1000);
+      fprintf(stderr, "visible: %d ticks\n", ticks - t0);
+    }
+    gtk_widget_hide(h.window);
+    RunUntil([] { return false; }, 200);
+    const int before = ticks;
+    for (int i = 0; i < 6; ++i) {
+      const int t = ticks;
+      RunUntil([] { return false; }, 500);
+      fprintf(stderr, "  +%d\n", ticks - t);
+    }
+    // 15 frames a second loop over two frames, one of which calls Tick.
+    EXPECT_GE(ticks - before, 8) << "shown first: " << shown_first;
+    fprintf(stderr, "shown %d: %d ticks\n", shown_first, ticks - before);
+  }
+}
+
+}  // namespace
+}  // namespace gk::gtk
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  gtk_init(&argc, &argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,37 @@
+// Small scripted movies for the player view's tests, built with the SWF writer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gk::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Frame 1 registers callbacks, then calls the host:
+//   probe():   r = call("Probe"); call("Report", typeof r, r); return r
+//   twice(x):  return x * 2
+//   deep():    return call("Deep")
+//   then: call("Args", "Tom & <Jerry> \"q\" 'a'", 300, -1.5, true, false, null, undefined,
+//              [1, "x"], {k: 2}); call("alert(1);//"); call("Started")
+//   burst(n):  calls Ping() n times
+Bytes ProtocolMovie();
+
+// Sets _global.X = value, registers oldFn() returning "old", then calls First(_global.X).
+Bytes GlobalSetterMovie(const std::string& value);
+// Calls name(_global.X, typeof GK) once.
+Bytes GlobalReaderMovie(const std::string& name);
+
+// Three frames, each calling Frame(n) and stopping.
+Bytes TimelineMovie();
+
+// Calls Tick() on every frame, for ever (two frames looping), at the given frame rate.
+Bytes TickerMovie(double frame_rate);
+
+// A transparent-background movie of the given stage size with one opaque rectangle (ARGB),
+// calling Drawn() in its first frame.
+Bytes RectangleMovie(int width, int height, int x, int y, int w, int h, std::uint32_t argb,
+                     std::uint32_t background_rgb);
+
+}  // namespace gk::test

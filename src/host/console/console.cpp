@@ -197,6 +197,8 @@ void Console::Directive(const std::string& word, std::string rest) {
     HWND h = Handle(NextWord(rest));
     int x = IntArg(rest, "x"), y = IntArg(rest, "y");
     desk.MouseMove(h, {x, y});
+  } else if (word == "close") {
+    desk.ClickCloseButton(Handle(NextWord(rest)));
   } else if (word == "tray") {
     std::string how = NextWord(rest);
     bool shown = how == "left"     ? desk.ClickTray(MouseButton::Left)

@@ -38,6 +38,7 @@ Input lines:
   press @H BUTTON X Y            press left, right or middle at client point X,Y of window H
   move @H X Y                    move the mouse to client point X,Y of window H
   release @H BUTTON X Y          release the button at client point X,Y of window H
+  close @H                       click the close button of window H
   tray left|right|middle|double|rdouble   click or double-click the tray icon
   menu CAPTION                   pick an entry of the open menu
   hotkey [WORD]                  press a key combination (shortcut word; default 16496, Ctrl+F1)

@@ -363,6 +363,12 @@ void SimDesktop::MouseUp(HWND over, MouseButton button, Point client) {
   Deliver(over, client, [button](WindowEvents& e, Point p) { e.NativeMouseUp(button, p); });
 }
 
+void SimDesktop::ClickCloseButton(HWND window) {
+  SimWindow* w = Find(window);
+  if (!w) throw std::invalid_argument("no window " + std::to_string(window));
+  if (w->Events) w->Events->NativeCloseRequested();
+}
+
 // ---- Tray icon and menus ----
 
 std::unique_ptr<TrayIconBackend> SimDesktop::CreateTrayIcon() { return std::make_unique<SimTrayIcon>(*this); }

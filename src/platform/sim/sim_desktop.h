@@ -93,6 +93,8 @@ class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys
   void MouseDown(HWND over, MouseButton button, Point client);
   void MouseMove(HWND over, Point client);
   void MouseUp(HWND over, MouseButton button, Point client);
+  // The user clicks the window's close button.
+  void ClickCloseButton(HWND window);
   // A click (press and release) on the tray icon; a double-click is a click and then the
   // double-click. False when no tray icon is shown.
   bool ClickTray(MouseButton button);

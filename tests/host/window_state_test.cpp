@@ -146,6 +146,11 @@ TEST_F(HostTest, ReLoadLoadsAfterTheCallHasReturned) {
   const auto& ops = Player(form).Operations();
   ASSERT_GE(ops.size(), 2u);
   EXPECT_THAT(std::vector(ops.end() - 2, ops.end()), ElementsAre("GotoFrame 1", "Play"));
+
+  Call(form, Invoke("ReLoad", {Str("")}));  // the folder itself is asked to play
+  Call(form, Invoke("ReLoad", {Str("a"), Str("b")}));
+  GuiLoop::ProcessMessages();
+  EXPECT_EQ(form.flash->Movie(), ExeFolder());
 }
 
 TEST_F(HostTest, AReloadedPlainWindowKeepsItsControlAndClicks) {

@@ -106,7 +106,10 @@ HWND SimDesktop::CreateWindowEx(const CreateParams& params, WindowEvents* events
   w.Style = params.Style & ~WS_VISIBLE;
   w.ExStyle = params.ExStyle;
   w.Bounds = params.Bounds;
-  w.Owner = params.WndParent == FDesktop ? 0 : params.WndParent;
+  // A child window's WndParent is its parent; a top-level window's is its owner.
+  HWND given = params.WndParent == FDesktop ? 0 : params.WndParent;
+  if (params.Style & WS_CHILD) w.Parent = given;
+  else w.Owner = given;
   w.Events = events;
   FWindows[w.Handle] = w;
   FZOrder.insert(FZOrder.begin(), w.Handle);

@@ -40,6 +40,8 @@ const Command kCommands[] = {
     {"RemoveListenTrayIconDbRClick",   &TXML::DoRemoveListenTrayIconDbRClick},
 
     // Downloads and HTTP get
+    {"HTTPDownload",                   &TXML::DoHTTPDownload},
+    {"HTTPGet",                        &TXML::DoHTTPGet},
 
     // Shell
 };

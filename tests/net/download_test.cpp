@@ -14,9 +14,16 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::Each;
+using ::testing::Eq;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
-// Serves entities and records the Range of every GET that reaches it.
+// How a server spoils the first answers to each block before it answers properly.
+enum class Fault { Drop, Short, OtherRange, PartialAs200, Stall, Status503, IgnoresRange };
+
+// Serves entities and records the Range of every GET that reaches it. What server handlers
+// touch lives here, so it outlives the server even when a test stops early.
 class DownloadTest : public NetTest {
  protected:
   void Serve(const std::string& path, std::shared_ptr<const std::string> entity) {
@@ -60,6 +67,9 @@ class DownloadTest : public NetTest {
 
   std::mutex mutex;
   std::vector<std::string> ranges;
+  std::map<std::string, int> attempts;  // per Range header
+  std::vector<std::chrono::steady_clock::time_point> attemptTimes;
+  std::atomic<Fault> fault{Fault::Drop};
 };
 
 TEST_F(DownloadTest, WritesTheEntityFromItsPlannedBlocksAndReportsStrictlyGrowingCounts) {
@@ -153,17 +163,11 @@ TEST_F(DownloadTest, ADownloadThatCannotStartSendsOneReportAndWritesNothing) {
   }
 }
 
-// How a server spoils the first answers to each block before it answers properly.
-enum class Fault { Drop, Short, OtherRange, PartialAs200, Stall, Status503, IgnoresRange };
-
 TEST_F(DownloadTest, BadBlockAnswersAreFetchedAgainAndNeverReachTheFile) {
   constexpr std::size_t kSize = 600000;  // three blocks
   constexpr int kSpoiled = 2;            // answers spoiled per block
   auto entity = std::make_shared<const std::string>(Entity(kSize, 11));
-  std::atomic<Fault> fault{Fault::Drop};
-  std::map<std::string, int> attempts;  // per Range header
-
-  server.server.Get("/faulty", [&, entity](const httplib::Request& req, httplib::Response& res) {
+  server.server.Get("/faulty", [this, entity](const httplib::Request& req, httplib::Response& res) {
     if (req.method == "HEAD") return res.set_content(*entity, "application/octet-stream");
     std::string range = req.get_header_value("Range");
     int attempt;
@@ -226,6 +230,8 @@ TEST_F(DownloadTest, BadBlockAnswersAreFetchedAgainAndNeverReachTheFile) {
                   Fault::Status503, Fault::IgnoresRange}) {
     SCOPED_TRACE("fault " + std::to_string(static_cast<int>(f)));
     fault = f;
+    // A stalled answer is dropped after a short silence.
+    CurrentNetSettings().block.stall = std::chrono::milliseconds(f == Fault::Stall ? 300 : 5000);
     {
       std::lock_guard lock(mutex);
       attempts.clear();
@@ -243,11 +249,10 @@ TEST_F(DownloadTest, BadBlockAnswersAreFetchedAgainAndNeverReachTheFile) {
 
 TEST_F(DownloadTest, FreeingTheBridgeStopsRunningBlocksAtOnceAndLeavesNoFile) {
   // Each block sends a little, then holds its connection open until the test ends.
-  std::atomic<bool> release{false};
   auto entity = std::make_shared<const std::string>(Entity(1000000));
-  server.server.Get("/held", [&, entity](const httplib::Request&, httplib::Response& res) {
+  server.server.Get("/held", [this, entity](const httplib::Request&, httplib::Response& res) {
     res.set_content_provider(entity->size(), "application/octet-stream",
-                             [&, entity](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                             [this, entity](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                sink.write(entity->data() + offset, 1000);
                                while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
                                return false;
@@ -265,7 +270,6 @@ TEST_F(DownloadTest, FreeingTheBridgeStopsRunningBlocksAtOnceAndLeavesNoFile) {
   auto began = std::chrono::steady_clock::now();
   bridge.reset();  // returns only once both managers have left its list
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
-  release = true;
   EXPECT_THAT(FolderEntries(), IsEmpty());
 }
 
@@ -276,14 +280,14 @@ TEST_F(DownloadTest, TheCallbackNameDecidesWhoHearsOfProgress) {
 
   struct Case {
     const char* callBack;
-    std::vector<std::string> called;  // names of the functions called
+    const char* called;  // the function every report calls, or nullptr for none
     bool written;
   };
   const Case cases[] = {
-      {"null", {}, true},                        // the movie passed no function
-      {"", {}, true},
-      {"NULL", {"NULL", "NULL"}, true},          // only the exact word means none
-      {"unregistered", {"unregistered"}, false},  // the first report fails and ends the download
+      {"null", nullptr, true},  // the movie passed no function
+      {"", nullptr, true},
+      {"NULL", "NULL", true},                   // only the exact lower-case word means none
+      {"unregistered", "unregistered", false},  // the first report fails and ends the download
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.callBack);
@@ -293,13 +297,18 @@ TEST_F(DownloadTest, TheCallbackNameDecidesWhoHearsOfProgress) {
     ASSERT_TRUE(WaitForDownloads());
     std::vector<std::string> called;
     for (const std::string& request : Movie().Callbacks()) called.push_back(sim::CalledName(request));
-    EXPECT_THAT(called, ElementsAreArray(c.called));
+    if (c.called) {
+      // A small entity may be complete before the first poll, so 0 may be the only report.
+      ASSERT_THAT(called, Not(IsEmpty()));
+      EXPECT_THAT(called, Each(Eq(c.called)));
+      EXPECT_EQ(Reports(c.called).front(), (Report{server.Url("/small"), 3000, 0}));
+    } else {
+      EXPECT_THAT(called, IsEmpty());
+    }
     EXPECT_EQ(ReadFile("out.bin").has_value(), c.written);
     EXPECT_EQ(FolderEntries(), c.written ? std::vector<std::string>{"out.bin"} : std::vector<std::string>{});
-    if (std::string_view(c.callBack) == "NULL") {
-      EXPECT_THAT(Reports("NULL"), ElementsAre(Report{server.Url("/small"), 3000, 0}, Report{server.Url("/small"), 3000, 3000}));
-    }
   }
+  EXPECT_EQ(Movie().Callbacks().size(), 1u);  // the unregistered function was tried once
 }
 
 TEST_F(DownloadTest, WrongArgumentCountsStartNothing) {
@@ -340,6 +349,35 @@ TEST_F(DownloadTest, TheFileNameIsTakenInTheExecutablesFolderAndNeverOutsideIt) 
   }
   EXPECT_THAT(FolderEntries(), ElementsAre("Sub", "Sub/f.bin", "old.bin"));
   EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escape.bin"));
+}
+
+}  // namespace
+}  // namespace gk::testing
+
+namespace gk::testing {
+namespace {
+
+TEST_F(DownloadTest, AFailingBlockIsRetriedWithGrowingBoundedPausesUntilTheBridgeStopsIt) {
+  using namespace std::chrono;
+  server.server.Get("/failing", [this](const httplib::Request& req, httplib::Response& res) {
+    if (req.method == "HEAD") return res.set_content(std::string(1000, 'a'), "application/octet-stream");
+    std::lock_guard lock(mutex);
+    attemptTimes.push_back(steady_clock::now());
+    res.status = 503;
+  });
+  server.Start();
+  CurrentNetSettings().firstRetryPause = milliseconds(20);
+  CurrentNetSettings().longestRetryPause = milliseconds(80);
+
+  Download(server.Url("/failing"), "out.bin", "null", "1");
+  ASSERT_TRUE(PumpUntil([&] { std::lock_guard lock(mutex); return attemptTimes.size() >= 6; }, seconds(10)));
+  bridge.reset();  // a block that never succeeds runs until its bridge goes
+
+  std::lock_guard lock(mutex);
+  const milliseconds least[] = {milliseconds(20), milliseconds(40), milliseconds(80), milliseconds(80), milliseconds(80)};
+  for (std::size_t i = 0; i < std::size(least); ++i)
+    EXPECT_GE(attemptTimes[i + 1] - attemptTimes[i], least[i]) << "pause before attempt " << i + 2;
+  EXPECT_THAT(FolderEntries(), IsEmpty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <future>
 
 #include "loopback_server.h"
+#include "net_fixture.h"
 
 namespace gk::testing {
 namespace {
@@ -24,12 +25,17 @@ TEST(HttpClient, ADisconnectFromAnotherThreadEndsTheRequestAtOnceAndClosesTheCli
                              });
   });
   server.Start();
+  SetOnExit releaseAtEnd{release};
 
   HttpClient client;  // no time-outs: only the disconnect can end the request
   auto request = std::async(std::launch::async, [&] {
     client.Get(server.Url("/held"), std::nullopt, {}, [](std::string_view) { return BodyFlow::Continue; });
   });
-  while (!sending) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && !sending; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!sending) {
+    client.Disconnect();
+    FAIL() << "the server never began to answer";
+  }
   auto began = std::chrono::steady_clock::now();
   client.Disconnect();
   ASSERT_EQ(request.wait_for(std::chrono::seconds(2)), std::future_status::ready);

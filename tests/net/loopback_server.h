@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
@@ -64,6 +65,13 @@ class SilentServer {
  private:
   int fd_ = -1;
   int port_ = 0;
+};
+
+// Sets a flag when it goes out of scope, so server handlers that wait for the flag end even when
+// a test stops early.
+struct SetOnExit {
+  std::atomic<bool>& flag;
+  ~SetOnExit() { flag = true; }
 };
 
 // Bytes of a test entity: random, so a block written at the wrong place cannot match.

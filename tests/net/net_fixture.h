@@ -3,6 +3,7 @@
 // network timings shortened so retries, polls and time-outs take milliseconds.
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -39,9 +40,11 @@ class NetTest : public BridgeTest {
     s.pollInterval = std::chrono::milliseconds(10);
     s.firstRetryPause = std::chrono::milliseconds(2);
     s.longestRetryPause = std::chrono::milliseconds(20);
-    s.head = {.connect = std::chrono::seconds(2), .total = std::chrono::milliseconds(400), .stall = {}};
-    s.block = {.connect = std::chrono::seconds(2), .total = {}, .stall = std::chrono::milliseconds(300)};
-    s.get = {.connect = std::chrono::seconds(2), .total = std::chrono::milliseconds(400), .stall = {}};
+    // Long enough for a loaded machine and a sanitized build, short enough for tests that wait
+    // for them on purpose.
+    s.head = {.connect = std::chrono::seconds(2), .total = std::chrono::milliseconds(600), .stall = {}};
+    s.block = {.connect = std::chrono::seconds(2), .total = {}, .stall = std::chrono::seconds(5)};
+    s.get = {.connect = std::chrono::seconds(2), .total = std::chrono::milliseconds(600), .stall = {}};
 
     savedFolder = ExeFolder();
     char pattern[] = "/tmp/gk-net-XXXXXX";
@@ -50,6 +53,7 @@ class NetTest : public BridgeTest {
     // Each test adds its routes, then starts the server.
   }
   void TearDown() override {
+    release = true;
     BridgeTest::TearDown();  // the bridge stops its downloads before the server goes
     server.Stop();
     CurrentNetSettings() = savedSettings;
@@ -119,6 +123,8 @@ class NetTest : public BridgeTest {
 
   LoopbackServer server;
   std::filesystem::path folder;
+  // Server handlers that hold a connection open wait for this; set when the test ends.
+  std::atomic<bool> release{false};
 
  private:
   NetSettings savedSettings;

@@ -82,9 +82,11 @@ TEST_F(DownloadTest, WritesTheEntityFromItsPlannedBlocksAndReportsStrictlyGrowin
       {100000, "8", 1},   {1000000, "3", 3}, {204800, "4", 2}, {3000000, "100", 15},
       {5000, "abc", 1},   {5000, "", 1},     {1000000, "2.5", 1},
   };
+  std::map<std::int64_t, std::shared_ptr<const std::string>> entities;
   for (const Case& c : cases) {
-    std::string path = "/entity/" + std::to_string(c.size);
-    Serve(path, std::make_shared<const std::string>(Entity(static_cast<std::size_t>(c.size))));
+    auto& entity = entities[c.size];
+    if (!entity) entity = std::make_shared<const std::string>(Entity(static_cast<std::size_t>(c.size)));
+    Serve("/entity/" + std::to_string(c.size), entity);
   }
   server.Start();
   Movie().Register("onProgress");
@@ -97,7 +99,7 @@ TEST_F(DownloadTest, WritesTheEntityFromItsPlannedBlocksAndReportsStrictlyGrowin
     Download(url, "out.bin", "onProgress", c.blocks);
     ASSERT_TRUE(WaitForDownloads());
 
-    EXPECT_EQ(ReadFile("out.bin"), Entity(static_cast<std::size_t>(c.size)));
+    EXPECT_TRUE(ReadFile("out.bin") == *entities[c.size]);
     std::optional<BlockPlan> plan = PlanBlocks(c.size, c.expectedBlocks);
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->count, c.expectedBlocks);

@@ -26,8 +26,16 @@ class LoopbackServer {
   ~LoopbackServer() { Stop(); }
 
   void Start() {
+    // The library listens with a backlog of 5; the sixteen blocks of a download connect at once,
+    // and a full backlog would hold some of them back for the kernel's one-second SYN retry.
+    int listening = -1;
+    server.set_socket_options([&listening](int sock) {
+      int yes = 1;
+      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      listening = sock;
+    });
     port_ = server.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("cannot listen on 127.0.0.1");
+    if (port_ <= 0 || ::listen(listening, 128) != 0) throw std::runtime_error("cannot listen on 127.0.0.1");
     thread_ = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -7,9 +7,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <thread>
-
 #include <pugixml.hpp>
+#include <thread>
 
 #include "bridge/txml.h"
 #include "platform/gui_loop.h"
@@ -38,12 +37,14 @@ int main(int argc, char** argv) {
     pugi::xml_document doc;
     doc.load_string(request.c_str());
     pugi::xml_node total = doc.child("invoke").child("arguments").child("number");
-    if (std::string(total.child_value()) == total.next_sibling().child_value()) allIn = std::chrono::steady_clock::now();
+    if (std::string(total.child_value()) == total.next_sibling().child_value())
+      allIn = std::chrono::steady_clock::now();
     return std::string("<undefined/>");
   });
   sim::SimPlayer::Of(*flash).Deliver(std::string("<invoke name=\"HTTPDownload\" returntype=\"xml\"><arguments>") +
                                      "<string>" + argv[1] + "</string><string>" + argv[3] + "</string>" +
-                                     "<string>onProgress</string><string>" + argv[4] + "</string></arguments></invoke>");
+                                     "<string>onProgress</string><string>" + argv[4] +
+                                     "</string></arguments></invoke>");
   // The GUI loop, as a desktop runs it: handed-over calls run as soon as they arrive.
   while (!bridge->FDownManagers.empty()) {
     GuiLoop::ProcessMessages();

@@ -15,8 +15,8 @@ struct ByteRange {
 };
 
 struct BlockPlan {
-  std::int32_t count = 0;       // the effective block count, 1 to 16
-  std::int64_t blockSize = 0;   // every block but the last; the last also takes the remainder
+  std::int32_t count = 0;      // the effective block count, 1 to 16
+  std::int64_t blockSize = 0;  // every block but the last; the last also takes the remainder
   std::vector<ByteRange> blocks;
 };
 

@@ -27,8 +27,7 @@ bool ParseContentRange(std::string_view s, ContentRange& out) {
   if (!Skip(s, "bytes ")) return false;
   while (Skip(s, " ")) {
   }
-  if (!ReadNumber(s, out.range.first) || !Skip(s, "-") || !ReadNumber(s, out.range.last) || !Skip(s, "/"))
-    return false;
+  if (!ReadNumber(s, out.range.first) || !Skip(s, "-") || !ReadNumber(s, out.range.last) || !Skip(s, "/")) return false;
   if (Skip(s, "*")) {
     out.total = -1;
   } else if (!ReadNumber(s, out.total)) {
@@ -55,9 +54,7 @@ bool BlockReceiver::Accept(const HttpResponseHead& head) {
   return head.contentLength == -1 || head.contentLength == FTotalSize;
 }
 
-BodyFlow BlockReceiver::Take(std::string_view piece) {
-  return FWhole ? TakeFromWhole(piece) : TakeFromPartial(piece);
-}
+BodyFlow BlockReceiver::Take(std::string_view piece) { return FWhole ? TakeFromWhole(piece) : TakeFromPartial(piece); }
 
 BodyFlow BlockReceiver::TakeFromPartial(std::string_view piece) {
   if (static_cast<std::int64_t>(piece.size()) > FRange.Length() - FStored) return BodyFlow::Reject;
@@ -73,7 +70,8 @@ BodyFlow BlockReceiver::TakeFromWhole(std::string_view piece) {
   std::int64_t from = std::max(pieceFirst, FRange.first);
   std::int64_t to = std::min(pieceEnd, FRange.last + 1);
   if (from < to) {
-    std::memcpy(FBuffer + (from - FRange.first), piece.data() + (from - pieceFirst), static_cast<std::size_t>(to - from));
+    std::memcpy(FBuffer + (from - FRange.first), piece.data() + (from - pieceFirst),
+                static_cast<std::size_t>(to - from));
     FStored += to - from;
   }
   // The rest of the entity is not this block's: stop reading it.

@@ -30,8 +30,8 @@ class BlockReceiver {
   ByteRange FRange;
   std::int64_t FTotalSize;
   char* FBuffer;
-  bool FWhole = false;          // the answer is the whole entity, not the range
-  std::int64_t FPosition = 0;   // entity offset of the next byte of a whole answer
+  bool FWhole = false;         // the answer is the whole entity, not the range
+  std::int64_t FPosition = 0;  // entity offset of the next byte of a whole answer
   std::int64_t FStored = 0;
 };
 

@@ -10,7 +10,8 @@
 namespace gk {
 
 TDownManager::TDownManager(TXML& owner)
-    : FOwner(owner), FHeadClient(std::make_unique<HttpClient>(CurrentNetSettings().head)),
+    : FOwner(owner),
+      FHeadClient(std::make_unique<HttpClient>(CurrentNetSettings().head)),
       FSettings(CurrentNetSettings()) {
   FreeOnTerminate = true;
   FOwner.FDownManagers.push_back(this);

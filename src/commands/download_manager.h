@@ -31,8 +31,7 @@ class TDownManager : public TThread {
   ~TDownManager() override;
 
   // On the GUI thread: takes the movie's arguments and lets the thread run.
-  void Start(const std::string& url, const std::string& saveAs, const std::string& callBack,
-             std::int32_t blockCount);
+  void Start(const std::string& url, const std::string& saveAs, const std::string& callBack, std::int32_t blockCount);
 
   // On the GUI thread: tells the movie function FCallBack the URL, total and bytes done.
   void ReportProgress();

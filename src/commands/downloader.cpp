@@ -71,9 +71,10 @@ bool TDownloader::Attempt() {
 }
 
 void TDownloader::PauseUnlessStopped(std::chrono::milliseconds pause) {
-  auto until = std::chrono::steady_clock::now() + pause;
-  while (!Terminated() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kStopCheck, until - std::chrono::steady_clock::now()));
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point until = Clock::now() + pause;
+  for (Clock::time_point now = Clock::now(); !Terminated() && now < until; now = Clock::now())
+    std::this_thread::sleep_for(std::min<Clock::duration>(kStopCheck, until - now));
 }
 
 }  // namespace gk

@@ -70,8 +70,8 @@ struct HttpClient::Transfer {
   const BodySink* sink = nullptr;
   HttpResponseHead head;
   bool headDone = false;
-  bool enough = false;         // the sink ended the request as a success
-  std::string failure;         // why a callback ended the request
+  bool enough = false;  // the sink ended the request as a success
+  std::string failure;  // why a callback ended the request
   Clock::time_point lastActivity = Clock::now();
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {

@@ -57,8 +57,8 @@ class HttpClient {
   // GET request, with an optional "Range: bytes=first-last" (both inclusive). check sees the
   // response head of a 2xx answer before any of the body (false fails the request); sink gets
   // the body piece by piece.
-  void Get(const std::string& url, std::optional<std::pair<std::int64_t, std::int64_t>> range,
-           const HeadCheck& check, const BodySink& sink);
+  void Get(const std::string& url, std::optional<std::pair<std::int64_t, std::int64_t>> range, const HeadCheck& check,
+           const BodySink& sink);
 
   // GET request answering the whole body as bytes.
   std::string GetBody(const std::string& url);

@@ -28,10 +28,20 @@ TEST(BlockPlan, LowersTheRequestedCountToTheEntitySizeAndSixteenAndGivesTheRemai
       {1000000, 3, {{0, 333332}, {333333, 666665}, {666666, 999999}}},
       {10485760, 100, Even(16, 655360)},
       {10485760, 16, Even(16, 655360)},
-      {10485760 + 5, 16, [] { auto b = Even(16, 655360); b.back().last += 5; return b; }()},
+      {10485760 + 5, 16,
+       [] {
+         auto b = Even(16, 655360);
+         b.back().last += 5;
+         return b;
+       }()},
       {1, 1, {{0, 0}}},
       {5000000, 2, {{0, 2499999}, {2500000, 4999999}}},
-      {0x7FFFFFFF, 16, [] { auto b = Even(16, 0x7FFFFFFF / 16); b.back().last = 0x7FFFFFFE; return b; }()},
+      {0x7FFFFFFF, 16,
+       [] {
+         auto b = Even(16, 0x7FFFFFFF / 16);
+         b.back().last = 0x7FFFFFFE;
+         return b;
+       }()},
   };
   for (const PlanCase& c : cases) {
     std::optional<BlockPlan> plan = PlanBlocks(c.total, c.requested);

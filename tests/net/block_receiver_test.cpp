@@ -21,16 +21,16 @@ TEST(BlockReceiver, AcceptsOnlyTheRangeAskedForOrTheWholeEntity) {
       {Head(206, 100, "bytes 100-199/1000"), true},
       {Head(206, 100, "bytes 100-199/*"), true},
       {Head(206, 100, "bytes  100-199/1000"), true},
-      {Head(206, 100, "bytes 0-99/1000"), false},       // another range
-      {Head(206, 150, "bytes 100-249/1000"), false},    // a longer one
-      {Head(206, 100, "bytes 100-199/2000"), false},    // of another entity
-      {Head(206, 100), false},                          // no range said
+      {Head(206, 100, "bytes 0-99/1000"), false},     // another range
+      {Head(206, 150, "bytes 100-249/1000"), false},  // a longer one
+      {Head(206, 100, "bytes 100-199/2000"), false},  // of another entity
+      {Head(206, 100), false},                        // no range said
       {Head(206, 100, "bytes 100-199"), false},
       {Head(206, 100, "items 100-199/1000"), false},
       {Head(206, 100, "bytes 199-100/1000"), false},
-      {Head(200, 1000), true},                          // the whole entity
-      {Head(200, -1), true},                            // of unknown length
-      {Head(200, 100, "bytes 100-199/1000"), false},    // a 200 that is not the whole entity
+      {Head(200, 1000), true},                        // the whole entity
+      {Head(200, -1), true},                          // of unknown length
+      {Head(200, 100, "bytes 100-199/1000"), false},  // a 200 that is not the whole entity
       {Head(200, 2000), false},
   };
   std::string buffer(static_cast<std::size_t>(kBlock.Length()), '\0');

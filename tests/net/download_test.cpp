@@ -12,9 +12,9 @@
 namespace gk::testing {
 namespace {
 
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using ::testing::Each;
 using ::testing::Eq;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -48,7 +48,8 @@ class DownloadTest : public NetTest {
   // The Range headers a download of this plan sends, one per block.
   static std::multiset<std::string> RangesOf(const BlockPlan& plan) {
     std::multiset<std::string> out;
-    for (const ByteRange& b : plan.blocks) out.insert("bytes=" + std::to_string(b.first) + "-" + std::to_string(b.last));
+    for (const ByteRange& b : plan.blocks)
+      out.insert("bytes=" + std::to_string(b.first) + "-" + std::to_string(b.last));
     return out;
   }
   // Reports start at 0 and grow strictly, all with the entity's size.
@@ -79,8 +80,8 @@ TEST_F(DownloadTest, WritesTheEntityFromItsPlannedBlocksAndReportsStrictlyGrowin
     std::int32_t expectedBlocks;
   };
   const Case cases[] = {
-      {100000, "8", 1},   {1000000, "3", 3}, {204800, "4", 2}, {3000000, "100", 15},
-      {5000, "abc", 1},   {5000, "", 1},     {1000000, "2.5", 1},
+      {100000, "8", 1}, {1000000, "3", 3}, {204800, "4", 2},    {3000000, "100", 15},
+      {5000, "abc", 1}, {5000, "", 1},     {1000000, "2.5", 1},
   };
   std::map<std::int64_t, std::shared_ptr<const std::string>> entities;
   for (const Case& c : cases) {
@@ -123,8 +124,10 @@ TEST_F(DownloadTest, ADownloadThatCannotStartSendsOneReportAndWritesNothing) {
   });
   server.server.Get("/no-length", [](const httplib::Request&, httplib::Response& res) {
     res.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
-      if (offset == 0) sink.write("abc", 3);
-      else sink.done();
+      if (offset == 0)
+        sink.write("abc", 3);
+      else
+        sink.done();
       return true;
     });
   });
@@ -192,8 +195,8 @@ TEST_F(DownloadTest, BadBlockAnswersAreFetchedAgainAndNeverReachTheFile) {
       case Fault::Short:  // a well-formed partial answer that holds only half the block
         IgnoreRange(req);
         res.status = 206;
-        res.set_header("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
-                                            std::to_string(kSize));
+        res.set_header("Content-Range",
+                       "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(kSize));
         res.set_content(entity->substr(first, length / 2), "application/octet-stream");
         break;
       case Fault::OtherRange:  // a block of the right length from the wrong place
@@ -228,8 +231,8 @@ TEST_F(DownloadTest, BadBlockAnswersAreFetchedAgainAndNeverReachTheFile) {
   server.Start();
   Movie().Register("onProgress");
 
-  for (Fault f : {Fault::Drop, Fault::Short, Fault::OtherRange, Fault::PartialAs200, Fault::Stall,
-                  Fault::Status503, Fault::IgnoresRange}) {
+  for (Fault f : {Fault::Drop, Fault::Short, Fault::OtherRange, Fault::PartialAs200, Fault::Stall, Fault::Status503,
+                  Fault::IgnoresRange}) {
     SCOPED_TRACE("fault " + std::to_string(static_cast<int>(f)));
     fault = f;
     // A stalled answer is dropped after a short silence.
@@ -372,11 +375,17 @@ TEST_F(DownloadTest, AFailingBlockIsRetriedWithGrowingBoundedPausesUntilTheBridg
   CurrentNetSettings().longestRetryPause = milliseconds(80);
 
   Download(server.Url("/failing"), "out.bin", "null", "1");
-  ASSERT_TRUE(PumpUntil([&] { std::lock_guard lock(mutex); return attemptTimes.size() >= 6; }, seconds(10)));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        std::lock_guard lock(mutex);
+        return attemptTimes.size() >= 6;
+      },
+      seconds(10)));
   bridge.reset();  // a block that never succeeds runs until its bridge goes
 
   std::lock_guard lock(mutex);
-  const milliseconds least[] = {milliseconds(20), milliseconds(40), milliseconds(80), milliseconds(80), milliseconds(80)};
+  const milliseconds least[] = {milliseconds(20), milliseconds(40), milliseconds(80), milliseconds(80),
+                                milliseconds(80)};
   for (std::size_t i = 0; i < std::size(least); ++i)
     EXPECT_GE(attemptTimes[i + 1] - attemptTimes[i], least[i]) << "pause before attempt " << i + 2;
   EXPECT_THAT(FolderEntries(), IsEmpty());

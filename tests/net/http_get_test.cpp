@@ -14,8 +14,10 @@ using HttpGetTest = NetTest;
 TEST_F(HttpGetTest, AnswersTheBodyAsEscapedTextOrUndefined) {
   std::atomic<int> targetFetched{0};
   SilentServer silent;
-  server.server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
-  server.server.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
+  server.server.Get("/hello",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+  server.server.Get("/empty",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
   server.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
     res.status = 404;
     res.set_content("not here", "text/plain");

@@ -1,8 +1,6 @@
 #pragma once
 // A bridge on the simulated desktop whose executable folder is a fresh temporary folder, with
 // network timings shortened so retries, polls and time-outs take milliseconds.
-#include <pugixml.hpp>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <pugixml.hpp>
 #include <thread>
 
 #include "../bridge/bridge_fixture.h"

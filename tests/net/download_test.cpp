@@ -393,3 +393,30 @@ TEST_F(DownloadTest, AFailingBlockIsRetriedWithGrowingBoundedPausesUntilTheBridg
 
 }  // namespace
 }  // namespace gk::testing
+
+namespace gk::testing {
+namespace {
+
+TEST_F(DownloadTest, TwoDownloadsRunSideBySideEachWithItsOwnReportsAndFile) {
+  auto first = std::make_shared<const std::string>(Entity(700000, 1));
+  auto second = std::make_shared<const std::string>(Entity(500000, 2));
+  Serve("/first", first);
+  Serve("/second", second);
+  server.Start();
+  Movie().Register("onFirst");
+  Movie().Register("onSecond");
+
+  Download(server.Url("/first"), "first.bin", "onFirst", "4");
+  Download(server.Url("/second"), "second.bin", "onSecond", "3");
+  EXPECT_EQ(bridge->FDownManagers.size(), 2u);  // listed until each has ended
+  ASSERT_TRUE(WaitForDownloads());
+
+  EXPECT_TRUE(ReadFile("first.bin") == *first);
+  EXPECT_TRUE(ReadFile("second.bin") == *second);
+  ExpectGrowing(Reports("onFirst"), server.Url("/first"), 700000);
+  ExpectGrowing(Reports("onSecond"), server.Url("/second"), 500000);
+  EXPECT_EQ(Ranges().size(), 4u + 3u);
+}
+
+}  // namespace
+}  // namespace gk::testing

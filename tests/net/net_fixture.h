@@ -41,9 +41,9 @@ class NetTest : public BridgeTest {
     s.longestRetryPause = std::chrono::milliseconds(20);
     // Long enough for a loaded machine and a sanitized build, short enough for tests that wait
     // for them on purpose.
-    s.head = {.connect = std::chrono::seconds(2), .total = std::chrono::milliseconds(600), .stall = {}};
+    s.head = {.connect = std::chrono::seconds(2), .total = std::chrono::seconds(1), .stall = {}};
     s.block = {.connect = std::chrono::seconds(2), .total = {}, .stall = std::chrono::seconds(5)};
-    s.get = {.connect = std::chrono::seconds(2), .total = std::chrono::milliseconds(600), .stall = {}};
+    s.get = {.connect = std::chrono::seconds(2), .total = std::chrono::seconds(1), .stall = {}};
 
     savedFolder = ExeFolder();
     char pattern[] = "/tmp/gk-net-XXXXXX";

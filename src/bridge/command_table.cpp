@@ -97,6 +97,8 @@ const Command kCommands[] = {
     {"RemoveListenTrayIconDbRClick",   &TXML::DoRemoveListenTrayIconDbRClick},
 
     // Downloads and HTTP get
+    {"HTTPDownload",                   &TXML::DoHTTPDownload},
+    {"HTTPGet",                        &TXML::DoHTTPGet},
 
     // Shell
     {"OpenHTTP",                       &TXML::DoOpenHTTP},

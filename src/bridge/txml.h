@@ -134,6 +134,8 @@ class TXML {
   void DoRemoveListenTrayIconDbRClick();
 
   // Downloads and HTTP get (commands/downloads.cpp, commands/http_get.cpp)
+  void DoHTTPDownload();
+  void DoHTTPGet();
 
   // Shell (commands/shell.cpp)
   void DoOpenHTTP();

@@ -1,0 +1,139 @@
+#include "commands/download_manager.h"
+
+#include <algorithm>
+
+#include "bridge/txml.h"
+#include "commands/block_plan.h"
+#include "platform/atomic_file.h"
+#include "platform/paths.h"
+
+namespace gk {
+
+TDownManager::TDownManager(TXML& owner)
+    : FOwner(owner),
+      FHeadClient(std::make_unique<HttpClient>(CurrentNetSettings().head)),
+      FSettings(CurrentNetSettings()) {
+  FreeOnTerminate = true;
+  FOwner.FDownManagers.push_back(this);
+}
+
+TDownManager::~TDownManager() {
+  Terminate();
+  Synchronize([this] { RemoveFromOwner(); });
+  for (auto& worker : FDownloaders) worker.reset();  // each is stopped and waited for, in block order
+  FDownloaders.clear();
+  FHeadClient->Disconnect();
+}
+
+void TDownManager::Start(const std::string& url, const std::string& saveAs, const std::string& callBack,
+                         std::int32_t blockCount) {
+  FURL = url;
+  FBlockCount = blockCount;
+  FCallBack = callBack;
+  FFileName = ResolveMoviePath(saveAs);
+  TThread::Start();
+}
+
+void TDownManager::ReportProgress() {
+  if (FCallBack.empty()) return;
+  FOwner.SendCallback(FCallBack, TXML::ArgString(FURL) + TXML::ArgNumber(FTotalSize) + TXML::ArgNumber(FDone));
+}
+
+void TDownManager::RemoveFromOwner() {
+  auto& list = FOwner.FDownManagers;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it != list.end()) list.erase(it);
+}
+
+void TDownManager::BlockFinished() {
+  std::lock_guard lock(FFinishedMutex);
+  ++FFinishedBlocks;
+  FFinishedSignal.notify_one();
+}
+
+void TDownManager::Execute() {
+  FTotalSize = AskTotalSize();
+  if (FTotalSize <= 0) return GiveUp();
+  if (!PlanBlocks()) return;  // fewer than one block asked for: nothing to do
+  StartBlocks();
+  FDone = 0;
+  Report();
+  while (!Terminated()) {
+    if (AnyRunning()) {
+      PollOnce();
+    } else {
+      WriteFile();
+      Terminate();
+    }
+  }
+}
+
+std::int64_t TDownManager::AskTotalSize() {
+  try {
+    std::int64_t length = FHeadClient->Head(FURL);
+    return length > kLargestEntity ? -1 : length;
+  } catch (const HttpError&) {
+    return -1;
+  }
+}
+
+void TDownManager::GiveUp() {
+  FDone = -1;
+  Report();
+  Terminate();
+}
+
+bool TDownManager::PlanBlocks() {
+  std::optional<BlockPlan> plan = gk::PlanBlocks(FTotalSize, FBlockCount);
+  if (!plan) return false;
+  FBlockCount = plan->count;
+  FBlockSize = plan->blockSize;
+  for (const ByteRange& range : plan->blocks) {
+    FDownloaders.push_back(std::make_unique<TDownloader>(*this));
+    FDownloaders.back()->SetRange(range);
+  }
+  return true;
+}
+
+void TDownManager::StartBlocks() {
+  for (auto& worker : FDownloaders) worker->Start();
+}
+
+void TDownManager::PollOnce() {
+  WaitForPoll();
+  std::int64_t sum = ReceivedSum();
+  if (sum > FDone) {
+    FDone = sum;
+    Report();
+  }
+}
+
+void TDownManager::WaitForPoll() {
+  std::unique_lock lock(FFinishedMutex);
+  FFinishedSignal.wait_for(lock, FSettings.pollInterval, [this] { return FFinishedBlocks >= FBlockCount; });
+}
+
+bool TDownManager::AnyRunning() const {
+  return std::any_of(FDownloaders.begin(), FDownloaders.end(), [](const auto& w) { return !w->Terminated(); });
+}
+
+std::int64_t TDownManager::ReceivedSum() const {
+  std::int64_t sum = 0;
+  for (const auto& worker : FDownloaders) sum += worker->Received();
+  return sum;
+}
+
+void TDownManager::WriteFile() {
+  std::vector<std::span<const char>> pieces;
+  for (auto& worker : FDownloaders) {
+    worker->WaitFor();  // its thread has ended, so its buffer is whole and no longer written
+    pieces.push_back(worker->Block());
+  }
+  WriteFileAtomically(FFileName, pieces);
+}
+
+void TDownManager::Report() {
+  Synchronize([this] { ReportProgress(); });
+}
+
+}  // namespace gk

@@ -1,0 +1,82 @@
+#pragma once
+// One HTTPDownload: a self-destroying thread that asks the server for the entity's size, splits
+// it into blocks fetched side by side by TDownloader workers, reports the growing byte count to
+// a movie function, and writes the file in one pass once every block is in.
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "commands/downloader.h"
+#include "commands/net_settings.h"
+#include "platform/http_client.h"
+#include "platform/thread.h"
+
+namespace gk {
+
+class TXML;
+
+// The whole entity is held in memory until it is written, so an entity must fit the 32-bit
+// sizes of the progress reports and of the address space of a 32-bit build.
+inline constexpr std::int64_t kLargestEntity = 0x7FFFFFFF;
+
+class TDownManager : public TThread {
+ public:
+  // Made on the GUI thread, suspended; lists itself on the owner's FDownManagers.
+  explicit TDownManager(TXML& owner);
+  // Runs on the manager's own thread when its body ends: leaves the owner's list (on the GUI
+  // thread), then stops and releases its workers.
+  ~TDownManager() override;
+
+  // On the GUI thread: takes the movie's arguments and lets the thread run.
+  void Start(const std::string& url, const std::string& saveAs, const std::string& callBack, std::int32_t blockCount);
+
+  // On the GUI thread: tells the movie function FCallBack the URL, total and bytes done.
+  void ReportProgress();
+  // On the GUI thread: takes this manager off its owner's list.
+  void RemoveFromOwner();
+
+  // For the workers.
+  const std::string& URL() const { return FURL; }
+  std::int64_t TotalSize() const { return FTotalSize; }
+  const NetSettings& Settings() const { return FSettings; }
+  // A worker has its block; the manager's wait ends early once all have.
+  void BlockFinished();
+
+ protected:
+  void Execute() override;
+
+ private:
+  // HEAD request: the entity's size, or -1 when it failed, gave no length or one too large.
+  std::int64_t AskTotalSize();
+  // Reports a download that cannot start (FDone -1) and ends.
+  void GiveUp();
+  bool PlanBlocks();
+  void StartBlocks();
+  void PollOnce();
+  void WaitForPoll();
+  bool AnyRunning() const;
+  std::int64_t ReceivedSum() const;
+  void WriteFile();
+  void Report();
+
+  std::int32_t FBlockCount = 0;
+  std::int64_t FTotalSize = -1;
+  std::int64_t FBlockSize = 0;
+  TXML& FOwner;
+  std::string FURL;
+  std::string FFileName;
+  std::string FCallBack;
+  std::unique_ptr<HttpClient> FHeadClient;
+  std::vector<std::unique_ptr<TDownloader>> FDownloaders;
+  std::int64_t FDone = 0;
+
+  NetSettings FSettings;
+  std::mutex FFinishedMutex;
+  std::condition_variable FFinishedSignal;
+  std::int32_t FFinishedBlocks = 0;
+};
+
+}  // namespace gk

@@ -1,0 +1,80 @@
+#include "commands/downloader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "commands/block_receiver.h"
+#include "commands/download_manager.h"
+
+namespace gk {
+namespace {
+
+// How often a pausing worker looks whether it has been stopped.
+constexpr std::chrono::milliseconds kStopCheck{10};
+
+}  // namespace
+
+TDownloader::TDownloader(TDownManager& manager)
+    : FManager(manager), FClient(std::make_unique<HttpClient>(manager.Settings().block)) {}
+
+TDownloader::~TDownloader() {
+  try {
+    Terminate();
+    FClient->Disconnect();
+    WaitFor();
+  } catch (...) {
+    // Nothing can be done about a worker that will not end; its manager is going away.
+  }
+}
+
+void TDownloader::SetRange(ByteRange range) {
+  FRangeStart = range.first;
+  FRangeEnd = range.last;
+  FBuffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(range.Length()));
+}
+
+std::span<const char> TDownloader::Block() const {
+  return {FBuffer.get(), static_cast<std::size_t>(FRangeEnd - FRangeStart + 1)};
+}
+
+void TDownloader::Execute() {
+  std::chrono::milliseconds pause = FManager.Settings().firstRetryPause;
+  while (!Terminated()) {
+    if (Attempt()) {
+      Terminate();  // for the manager, a worker that has stopped itself has its block
+      FManager.BlockFinished();
+      return;
+    }
+    PauseUnlessStopped(pause);
+    pause = std::min(pause * 2, FManager.Settings().longestRetryPause);
+  }
+}
+
+bool TDownloader::Attempt() {
+  FReceived.store(0, std::memory_order_relaxed);
+  BlockReceiver receiver(Range(), FManager.TotalSize(), FBuffer.get());
+  try {
+    FClient->Get(
+        FManager.URL(), std::make_pair(FRangeStart, FRangeEnd),
+        [&receiver](const HttpResponseHead& head) { return receiver.Accept(head); },
+        [this, &receiver](std::string_view piece) {
+          BodyFlow flow = receiver.Take(piece);
+          FReceived.store(receiver.Stored(), std::memory_order_relaxed);
+          return flow;
+        });
+  } catch (const HttpError&) {
+    return false;
+  }
+  // A body that ended early leaves the block incomplete: it is fetched again.
+  return receiver.Complete();
+}
+
+void TDownloader::PauseUnlessStopped(std::chrono::milliseconds pause) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point until = Clock::now() + pause;
+  for (Clock::time_point now = Clock::now(); !Terminated() && now < until; now = Clock::now())
+    std::this_thread::sleep_for(std::min<Clock::duration>(kStopCheck, until - now));
+}
+
+}  // namespace gk

@@ -43,8 +43,8 @@ std::string Invoke(const std::string& name, const std::string& args = "") {
   return "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>" + args + "</arguments></invoke>";
 }
 
-// RSS in kB of a process and all its descendants.
-long TreeRssKb(pid_t root) {
+// RSS in kB of a process and all its descendants; with detail, one line per process.
+long TreeRssKb(pid_t root, bool detail = false) {
   std::map<pid_t, pid_t> parent;
   DIR* proc = opendir("/proc");
   while (dirent* e = readdir(proc)) {
@@ -72,6 +72,12 @@ long TreeRssKb(pid_t root) {
         long kb;
         status >> kb;
         total += kb;
+        if (detail) {
+          std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+          std::string name;
+          std::getline(comm, name);
+          std::printf("    %-20s %8.1f MB\n", name.c_str(), kb / 1024.0);
+        }
         break;
       }
       status.ignore(1 << 20, '\n');
@@ -158,7 +164,8 @@ int main(int argc, char** argv) {
   views.back()->view.LoadMovie(gk::test::ProtocolMovie());
   RunUntil([&] { return views.back()->started > 0; });
   RunUntil([] { return false; }, 3000);
-  const long before = TreeRssKb(getpid());
+  const bool detail = g_getenv("GK_BENCH_DETAIL") != nullptr;
+  const long before = TreeRssKb(getpid(), detail);
   const int extra = 4;
   for (int i = 0; i < extra; ++i) {
     views.push_back(std::make_unique<Window>());
@@ -166,7 +173,18 @@ int main(int argc, char** argv) {
     RunUntil([&] { return views.back()->started > 0; });
   }
   RunUntil([] { return false; }, 3000);
-  const long after = TreeRssKb(getpid());
+  const long after = TreeRssKb(getpid(), detail);
+  int web_processes = 0;
+  {
+    DIR* proc = opendir("/proc");
+    while (dirent* e = readdir(proc)) {
+      std::ifstream comm("/proc/" + std::string(e->d_name) + "/comm");
+      std::string name;
+      if (std::getline(comm, name) && name.rfind("WebKitWebProces", 0) == 0) ++web_processes;
+    }
+    closedir(proc);
+  }
+  std::printf("web processes:                             %8d\n", web_processes);
   std::printf("RSS per extra view:                        %8.1f MB (%d views; whole tree %.0f MB)\n",
               (after - before) / 1024.0 / extra, extra, after / 1024.0);
   return 0;

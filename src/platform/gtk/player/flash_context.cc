@@ -72,6 +72,7 @@ FlashContext::FlashContext(FlashContextOptions options) : options_(std::move(opt
   }
   listen_watch_ = g_unix_fd_add(listen_fd_, G_IO_IN, &FlashContext::OnListen, this);
 
+  if (!options_.optimizing_wasm_compiler) g_setenv("JSC_useOMGJIT", "0", FALSE);
   context_ = webkit_web_context_new();
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   const gchar* languages[] = {"en-US", nullptr};

@@ -26,6 +26,13 @@ struct FlashContextOptions {
   std::string extension_dir;
   // Keep one page with Ruffle started ahead of need, so a new view starts at once.
   bool warm_spare = true;
+  // Let the web process's JavaScript engine use its optimizing WebAssembly compiler. Off by
+  // default: compiling Ruffle's large module with it holds the CPU for seconds at start-up
+  // (first call after about 3.5 s instead of 1.5 to 2 s on two cores), and the baseline
+  // compiler runs movies fast enough. Applied through the JSC_useOMGJIT environment variable,
+  // which the web process inherits, unless that is already set; it must be decided before the
+  // first web process starts.
+  bool optimizing_wasm_compiler = false;
 };
 
 class FlashContext {

@@ -2,8 +2,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "player_page.h"
 
@@ -86,6 +88,7 @@ FlashView::FlashView(FlashContext& context) : context_(context), page_(context.T
 }
 
 FlashView::~FlashView() {
+  if (poll_source_) g_source_remove(poll_source_);
   page_.reset();
   for (const std::string& url : movie_urls_) context_.RemoveMovie(url);
 }
@@ -102,7 +105,56 @@ bool FlashView::WaitReady(int timeout_ms) {
   return page_->Ready();
 }
 
-void FlashView::WhenReady(std::function<void()> action) { page_->WhenReady(std::move(action)); }
+void FlashView::Enqueue(std::function<void()> action) {
+  queue_.push_back(std::move(action));
+  if (page_->Ready()) {
+    RunQueue();
+  } else if (queue_.size() == 1) {
+    page_->WhenReady([this] { RunQueue(); });
+  }
+}
+
+void FlashView::RunQueue() {
+  while (loading_url_.empty() && !queue_.empty()) {
+    auto action = std::move(queue_.front());
+    queue_.pop_front();
+    action();
+  }
+}
+
+void FlashView::StartLoad(const std::string& url) {
+  // The player fetches a movie after the load call returns: keep this one and the one before
+  // it served, and those still waiting in the queue.
+  auto at = std::find(movie_urls_.begin(), movie_urls_.end(), url);
+  if (at - movie_urls_.begin() > 1) {
+    for (auto it = movie_urls_.begin(); it != at - 1; ++it) context_.RemoveMovie(*it);
+    movie_urls_.erase(movie_urls_.begin(), at - 1);
+  }
+  page_->Call(Invoke("$gkLoad", "<string>" + EscapeXml(url) + "</string>"));
+  loading_url_ = url;
+  load_polls_ = 0;
+  load_seen_ = false;
+  poll_source_ = g_timeout_add(15, PollLoad, this);
+}
+
+gboolean FlashView::PollLoad(gpointer data) {
+  auto* self = static_cast<FlashView*>(data);
+  std::string where;
+  try {
+    where = self->page_->Call(Invoke("$gkLevel0"));
+  } catch (const std::exception&) {
+  }
+  const auto bar = where.rfind('|');
+  const bool arrived = where.find(self->loading_url_) != std::string::npos && bar != std::string::npos &&
+                       where.compare(bar + 1, 9, "undefined") != 0 && where.compare(bar + 1, 1, "0") != 0;
+  // One more tick once it is there, so its first frame's script has surely run. A movie that
+  // never arrives (not a movie at all) holds the queue for a few seconds at most.
+  if (!((arrived && std::exchange(self->load_seen_, true)) || ++self->load_polls_ > 300)) return G_SOURCE_CONTINUE;
+  self->poll_source_ = 0;
+  self->loading_url_.clear();
+  self->RunQueue();
+  return G_SOURCE_REMOVE;
+}
 
 std::string FlashView::CallFunction(const std::string& request) { return page_->Call(request); }
 
@@ -111,12 +163,7 @@ void FlashView::LoadMovie(std::vector<std::uint8_t> swf) {
   ApplyBackground();
   const std::string url = context_.AddMovie(std::move(swf));
   movie_urls_.push_back(url);
-  // The player fetches a movie after the load call returns: keep the previous one served too.
-  while (movie_urls_.size() > 2) {
-    context_.RemoveMovie(movie_urls_.front());
-    movie_urls_.erase(movie_urls_.begin());
-  }
-  WhenReady([this, url] { page_->Call(Invoke("$gkLoad", "<string>" + EscapeXml(url) + "</string>")); });
+  Enqueue([this, url] { StartLoad(url); });
 }
 
 void FlashView::LoadMovieFile(const std::string& path) {
@@ -126,17 +173,17 @@ void FlashView::LoadMovieFile(const std::string& path) {
 }
 
 void FlashView::Play() {
-  WhenReady([this] { page_->Call(Invoke("$gkPlay")); });
+  Enqueue([this] { page_->Call(Invoke("$gkPlay")); });
 }
 
 void FlashView::Stop() {
-  WhenReady([this] { page_->Call(Invoke("$gkStop")); });
+  Enqueue([this] { page_->Call(Invoke("$gkStop")); });
 }
 
 void FlashView::Rewind() { GotoFrame(0); }
 
 void FlashView::GotoFrame(int frame) {
-  WhenReady([this, frame] {
+  Enqueue([this, frame] {
     page_->Call(Invoke("$gkGoto", "<number>" + std::to_string(frame + 1) + "</number>"));
   });
 }

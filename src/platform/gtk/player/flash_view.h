@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,7 +70,13 @@ class FlashView {
   bool WaitReady(int timeout_ms);
 
  private:
-  void WhenReady(std::function<void()> action);
+  // Movie operations run in order, once the player has started; each load holds back what
+  // follows until the new movie has entered its first frame, so a movie loaded right after
+  // another still finds what the first one's script left in _global.
+  void Enqueue(std::function<void()> action);
+  void RunQueue();
+  void StartLoad(const std::string& url);
+  static gboolean PollLoad(gpointer self);
   void ApplyBackground();
 
   FlashContext& context_;
@@ -77,6 +84,11 @@ class FlashView {
   bool transparent_ = false;
   std::uint32_t movie_background_ = 0xFFFFFF;
   std::vector<std::string> movie_urls_;  // served movies still in use, newest last
+  std::deque<std::function<void()>> queue_;
+  std::string loading_url_;  // the load in progress, if any
+  int load_polls_ = 0;
+  bool load_seen_ = false;
+  guint poll_source_ = 0;
 };
 
 // The background colour (0xRRGGBB) a SWF declares, or nullopt when it declares none or the

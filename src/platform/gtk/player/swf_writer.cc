@@ -297,6 +297,14 @@ std::vector<std::uint8_t> LoaderMovie() {
   add_callback("$gkPlay", {}, on_level0("play", 0));
   add_callback("$gkStop", {}, on_level0("stop", 0));
   add_callback("$gkGoto", {"frame"}, on_level0("gotoAndStop", 1));
+  // The URL and frame of the movie now at level 0, "url|frame": a load has taken effect once
+  // the new movie is there and has entered its first frame.
+  add_callback("$gkLevel0", {},
+               Actions()
+                   .Push(std::string("_level0")).GetVariable().Push(std::string("_url")).GetMember()
+                   .Push(std::string("|")).Add()
+                   .Push(std::string("_level0")).GetVariable().Push(std::string("_currentframe")).GetMember()
+                   .Add().Return());
   // ExternalInterface.call("$gkReady")
   a.Push({std::string("$gkReady"), 1});
   a.GetPath("flash.external.ExternalInterface");

@@ -1,0 +1,119 @@
+#include "bridge/txml.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "bridge/command_table.h"
+#include "bridge/xml_escape.h"
+#include "platform/gui_loop.h"
+#include "platform/numbers.h"
+
+namespace gk {
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TXML::TXML(TTransparentFlashPlayerControl* flash) : FFlash(flash) {}
+
+TXML::~TXML() {
+  for (TThread* manager : FDownManagers) manager->Terminate();
+  // The managers leave the list through calls they hand to the GUI thread, so keep it running.
+  while (!FDownManagers.empty()) {
+    GuiLoop::ProcessMessages();
+    if (!FDownManagers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+void TXML::HandleCall(const std::string& request) { ProcessRequest(request); }
+
+void TXML::ProcessRequest(const std::string& request) {
+  // The request is parsed as the UTF-8 it arrives in, so no character is lost on its way.
+  pugi::xml_parse_result parsed = FDocument.load_buffer(request.data(), request.size(), pugi::parse_default,
+                                                        pugi::encoding_utf8);
+  if (!parsed) throw std::runtime_error(std::string("malformed request: ") + parsed.description());
+  FRoot = FDocument.document_element();
+  FArguments = FRoot.first_child();
+  if (!FArguments) throw std::runtime_error("malformed request: the root element has no child");
+  if (!EqualsNoCase(FRoot.name(), "invoke")) return;
+  pugi::xml_attribute name = FRoot.attribute("name");
+  if (!name) return;
+  if (const Command* command = FindCommand(name.value())) (this->*command->handler)();
+}
+
+// ---- Arguments ----
+
+pugi::xml_node TXML::Arg(int i) const {
+  if (i < 0) throw std::out_of_range("negative argument index");
+  pugi::xml_node node = FArguments.first_child();
+  for (int k = 0; k < i && node; ++k) node = node.next_sibling();
+  if (!node) throw std::out_of_range("the request has no argument " + std::to_string(i));
+  return node;
+}
+
+int TXML::ArgCount() const {
+  int n = 0;
+  for (pugi::xml_node node = FArguments.first_child(); node; node = node.next_sibling()) ++n;
+  return n;
+}
+
+std::string TXML::ReadArgText(int i) const {
+  pugi::xml_node node = Arg(i);
+  if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return node.value();
+  pugi::xml_node text = node.first_child();
+  if (!text) return {};
+  bool single = !text.next_sibling();
+  if (!single || (text.type() != pugi::node_pcdata && text.type() != pugi::node_cdata))
+    throw std::runtime_error("argument " + std::to_string(i) + " is not a text");
+  return text.value();
+}
+
+bool TXML::ReadArgBool(int i) const { return EqualsNoCase(Arg(i).name(), "true"); }
+
+std::string TXML::ReadArgKind(int i) const { return Arg(i).name(); }
+
+std::int32_t TXML::ReadArgNumber(int i, std::int32_t def) const { return FloorNumberOr(ReadArgText(i), def); }
+
+// ---- Replies ----
+
+void TXML::ReplyNumber(std::int64_t value) { FFlash->SetReturnValue("<number>" + std::to_string(value) + "</number>"); }
+
+void TXML::ReplyNumberText(std::string_view text) {
+  FFlash->SetReturnValue("<number>" + XmlEscape(text) + "</number>");
+}
+
+void TXML::ReplyString(std::string_view text) { FFlash->SetReturnValue("<string>" + XmlEscape(text) + "</string>"); }
+
+void TXML::ReplyBool(bool value) { FFlash->SetReturnValue(value ? "<true/>" : "<false/>"); }
+
+void TXML::ReplyUndefined() { FFlash->SetReturnValue("<undefined/>"); }
+
+std::string TXML::ArgString(std::string_view text) { return "<string>" + XmlEscape(text) + "</string>"; }
+
+std::string TXML::ArgNumber(std::int64_t value) { return "<number>" + std::to_string(value) + "</number>"; }
+
+// ---- Callbacks ----
+
+void TXML::SendCallback(std::string_view function, std::string_view arguments) {
+  std::string request;
+  request.reserve(64 + function.size() + arguments.size());
+  request += "<invoke name=\"";
+  request += XmlEscape(function, XmlContext::Attribute);
+  request += "\" returntype=\"xml\"><arguments>";
+  request += arguments;
+  request += "</arguments></invoke>";
+  FFlash->CallFunction(request);
+}
+
+}  // namespace gk

@@ -1,0 +1,44 @@
+// OpenHTTP and Exec: a movie opens a web page in the default browser, or has the shell open a
+// program, document, folder or address with its default action.
+#include "bridge/txml.h"
+#include "commands/browser_command.h"
+#include "platform/platform.h"
+
+namespace gk {
+namespace {
+
+// The application's title, the caption of its message boxes.
+constexpr char kApplicationTitle[] = "zorb";
+constexpr char kOutOfMemoryMessage[] = "内存不足，无法浏览网页。";
+constexpr char kOpenFailedMessage[] = "打开网页失败！";
+
+}  // namespace
+
+std::string BrowserProgram(std::string_view command) {
+  std::size_t open = command.find('"');
+  if (open == std::string_view::npos) return std::string(command);
+  std::string_view rest = command.substr(open + 1);
+  std::size_t close = rest.find('"');
+  return std::string(close == std::string_view::npos ? rest : rest.substr(0, close));
+}
+
+void TXML::DoOpenHTTP() {
+  if (ArgCount() != 1) return;
+  // Read before the message box, whose loop may let other requests replace the arguments.
+  const std::string url = ReadArgText(0);
+  Platform& platform = CurrentPlatform();
+  const std::string program = BrowserProgram(platform.BrowserCommand());
+  const int result = program.empty() ? platform.ShellExecuteFile(url, "", ShellShow::Maximized)
+                                     : platform.ShellExecuteFile(program, url, ShellShow::Maximized);
+  if (result > 32) return;
+  platform.ShowMessageBox(result == 0 ? kOutOfMemoryMessage : kOpenFailedMessage, kApplicationTitle);
+}
+
+void TXML::DoExec() {
+  if (ArgCount() != 1) return;
+  const std::string file = ReadArgText(0);
+  if (file.empty()) return;
+  CurrentPlatform().ShellExecuteFile(file, "", ShellShow::Show);  // the outcome is not reported
+}
+
+}  // namespace gk

@@ -1,0 +1,164 @@
+// Window creation: the New commands make a secondary movie window of one of three kinds; the
+// Open commands reuse the open window with the handle they are given, or make one. Each replies
+// with the handle of the window it made or reused.
+#include <string>
+#include <vector>
+
+#include "bridge/txml.h"
+#include "commands/window_access.h"
+#include "host/flash_form.h"
+#include "host/transparent_flash_form.h"
+#include "platform/numbers.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+
+namespace gk {
+namespace {
+
+// plain: a bordered window with its own taskbar button; transparent: borderless, transparent,
+// topmost, no taskbar button; desktop: transparent, inside the shell's desktop window, at the bottom.
+enum class Kind { Plain, Transparent, Desktop };
+
+struct WindowArgs {
+  std::string Title;
+  std::int32_t Left, Top, Width, Height;
+  std::string Movie;
+  HWND Handle = 0;
+};
+
+NativeWindows& Native() { return CurrentPlatform().Windows(); }
+
+// Reads the six arguments, and the handle as the seventh when open; nothing when the count differs.
+std::optional<WindowArgs> ReadWindowArgs(TXML& bridge, bool open) {
+  if (bridge.ArgCount() != (open ? 7 : 6)) return std::nullopt;
+  WindowArgs a;
+  a.Title = bridge.ReadArgText(0);
+  a.Left = bridge.ReadArgNumber(1, 0);
+  a.Top = bridge.ReadArgNumber(2, 0);
+  a.Width = bridge.ReadArgNumber(3, 100);
+  a.Height = bridge.ReadArgNumber(4, 100);
+  a.Movie = bridge.ReadArgText(5);
+  if (open) a.Handle = static_cast<HWND>(WholeNumberOr(bridge.ReadArgText(6), 0));
+  return a;
+}
+
+void SetExStyle(HWND window, std::uint32_t add, std::uint32_t remove = 0) {
+  std::uint32_t style = static_cast<std::uint32_t>(Native().GetWindowLong(window, GWL_EXSTYLE));
+  Native().SetWindowLong(window, GWL_EXSTYLE, static_cast<std::int32_t>((style & ~remove) | add));
+}
+
+// Caption, position, sizes, border and transparency: the steps making and reusing share.
+void Arrange(TMovieForm& form, Kind kind, const WindowArgs& a) {
+  form.SetCaption(a.Title);
+  form.SetLeft(a.Left);
+  form.SetTop(a.Top);
+  form.flash->SetWidth(a.Width);
+  form.flash->SetHeight(a.Height);
+  form.SetClientWidth(a.Width);
+  form.SetClientHeight(a.Height);
+  if (kind == Kind::Plain) {
+    form.SetBorderStyle(TBorderStyle::bsSizeable);
+  } else {
+    form.SetBorderStyle(TBorderStyle::bsNone);
+    form.flash->SetMakeParentTransparent(true);
+  }
+}
+
+// Extended style and z-order of the kind.
+void Place(TMovieForm& form, Kind kind) {
+  HWND h = form.Handle();
+  switch (kind) {
+    case Kind::Plain:
+      SetExStyle(h, WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
+      break;
+    case Kind::Transparent:
+      SetExStyle(h, WS_EX_TOOLWINDOW);
+      Native().SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, kInPlace);
+      Native().RedrawWindow(h, kFullRedraw);
+      break;
+    case Kind::Desktop: {
+      SetExStyle(h, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
+      HWND desktop = Native().FindWindow("Progman", "");
+      Native().SetParent(h, desktop);
+      Native().SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, kInPlace);
+      Native().RedrawWindow(h, kFullRedraw);
+      break;
+    }
+  }
+}
+
+// A new transparent or desktop window sits in the topmost band; the main window goes back above it.
+void MainBackOnTop(Kind kind) {
+  if (kind != Kind::Plain) Native().SetWindowPos(TheMainForm().Handle(), HWND_TOPMOST, 0, 0, 0, 0, kInPlace);
+}
+
+TMovieForm& Make(Kind kind, const WindowArgs& a) {
+  TMainForm& owner = TheMainForm();
+  TMovieForm* form = kind == Kind::Plain ? static_cast<TMovieForm*>(new TFlashForm(&owner))
+                                         : static_cast<TMovieForm*>(new TTransparentFlashForm(&owner));
+  Arrange(*form, kind, a);
+  Place(*form, kind);
+  form->Show();
+  // Only the movie: the new window's player neither starts nor goes to a frame.
+  form->flash->SetMovie(ResolveMoviePath(a.Movie));
+  MainBackOnTop(kind);
+  return *form;
+}
+
+void Reuse(TMovieForm& form, Kind kind, const WindowArgs& a) {
+  Arrange(form, kind, a);
+  Place(form, kind);
+  form.Show();
+  if (kind == Kind::Transparent) {
+    form.flash->Refresh();
+    form.flash->Rewind();
+  }
+  form.flash->SetMovie("");
+  form.flash->SetMovie(ResolveMoviePath(a.Movie));
+  form.flash->Play();
+  form.flash->GotoFrame(1);
+  MainBackOnTop(kind);
+}
+
+// The open window of the kind's list with this handle, the first one found; none for handle 0.
+TMovieForm* FindOpen(Kind kind, HWND handle) {
+  if (handle == 0) return nullptr;
+  if (kind == Kind::Plain) {
+    for (TFlashForm* form : FlashForms)
+      if (form->Handle() == handle) return form;
+  } else {
+    for (TTransparentFlashForm* form : TransparentFlashForms)
+      if (form->Handle() == handle) return form;
+  }
+  return nullptr;
+}
+
+void Reply(TXML& bridge, TMovieForm& form) { bridge.ReplyNumber(static_cast<std::int32_t>(form.Handle())); }
+
+void New(TXML& bridge, Kind kind) {
+  std::optional<WindowArgs> a = ReadWindowArgs(bridge, false);
+  if (!a) return;
+  Reply(bridge, Make(kind, *a));
+}
+
+void Open(TXML& bridge, Kind kind) {
+  std::optional<WindowArgs> a = ReadWindowArgs(bridge, true);
+  if (!a) return;
+  if (TMovieForm* form = FindOpen(kind, a->Handle)) {
+    Reuse(*form, kind, *a);
+    Reply(bridge, *form);
+  } else {
+    Reply(bridge, Make(kind, *a));
+  }
+}
+
+}  // namespace
+
+void TXML::DoNewWindow() { New(*this, Kind::Plain); }
+void TXML::DoNewWindowTransparent() { New(*this, Kind::Transparent); }
+void TXML::DoNewDesktopWindowTransparent() { New(*this, Kind::Desktop); }
+void TXML::DoOpenWindow() { Open(*this, Kind::Plain); }
+void TXML::DoOpenWindowTransparent() { Open(*this, Kind::Transparent); }
+void TXML::DoOpenDesktopWindowTransparent() { Open(*this, Kind::Desktop); }
+
+}  // namespace gk

@@ -1,0 +1,86 @@
+#include "host/hotkey_form.h"
+
+#include "host/flash_form.h"
+#include "host/main_form.h"
+#include "host/transparent_flash_form.h"
+#include "platform/global_hotkeys.h"
+#include "platform/numbers.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+
+namespace gk {
+
+THotkeyForm* HotkeyForm = nullptr;
+
+namespace {
+IniValueReader& Reader() {
+  static IniValueReader reader;
+  return reader;
+}
+}  // namespace
+
+void SetHotKeyIniReader(IniValueReader reader) { Reader() = std::move(reader); }
+
+HotKeyParts ShortCutToHotKey(std::uint16_t shortcut) {
+  HotKeyParts parts;
+  parts.VirtualKey = shortcut & 0x1FFF;
+  if (shortcut & scShift) parts.Modifiers |= MOD_SHIFT;
+  if (shortcut & scAlt) parts.Modifiers |= MOD_ALT;
+  if (shortcut & scCtrl) parts.Modifiers |= MOD_CONTROL;
+  return parts;
+}
+
+std::uint16_t HotKeyFromSetting(const std::optional<std::string>& text, std::uint16_t def) {
+  if (!text) return def;
+  return static_cast<std::uint16_t>(WholeNumberOr(*text, def));
+}
+
+THotkeyForm::THotkeyForm() : TForm(nullptr, "THotkeyForm") {
+  SetBounds(337, 348, 317, 146);
+  SetCaption("HotkeyForm");
+  FormCreate();
+}
+
+THotkeyForm::~THotkeyForm() {
+  if (HotkeyForm == this) HotkeyForm = nullptr;
+}
+
+void THotkeyForm::FormCreate() {
+  FHotKeyAtom = CurrentPlatform().Hotkeys().GlobalAddAtom(kHotKeyAtomName);
+  std::optional<std::string> setting;
+  if (Reader()) setting = Reader()(ExeFolder() + "Glimmerkit.ini", "HotKey", "HotKey");
+  HotKey.SetValue(HotKeyFromSetting(setting, HotKey.Value()));
+  RegisterFromEditor();
+}
+
+// The result is not looked at: a combination another program holds simply never arrives.
+void THotkeyForm::RegisterFromEditor() {
+  HotKeyParts parts = ShortCutToHotKey(HotKey.Value());
+  CurrentPlatform().Hotkeys().RegisterHotKey(Handle(), static_cast<int>(FHotKeyAtom), parts.Modifiers,
+                                             parts.VirtualKey);
+}
+
+void THotkeyForm::Button1Click() { RegisterFromEditor(); }
+
+void THotkeyForm::FormClose(TCloseAction&) {
+  CurrentPlatform().Hotkeys().UnregisterHotKey(Handle(), static_cast<int>(FHotKeyAtom));
+  CurrentPlatform().Hotkeys().GlobalDeleteAtom(static_cast<std::uint16_t>(FHotKeyAtom));
+}
+
+void THotkeyForm::WndProc(Message& message) {
+  if (message.Msg == WM_HOTKEY) WMHotKey(message);
+}
+
+// The toggle looks at the main window alone: hidden, it comes back and nothing else changes.
+void THotkeyForm::WMHotKey(Message& message) {
+  if (message.WParam != FHotKeyAtom || !MainForm) return;
+  if (MainForm->Visible()) {
+    MainForm->Hide();
+    for (TFlashForm* form : std::vector(FlashForms)) form->Hide();
+    for (TTransparentFlashForm* form : std::vector(TransparentFlashForms)) form->Hide();
+  } else {
+    MainForm->Show();
+  }
+}
+
+}  // namespace gk

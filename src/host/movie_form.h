@@ -1,0 +1,44 @@
+#pragma once
+// What every movie window shares: one player control, one bridge, the flash-call hand-over, the
+// drag with the left button, the mouse callbacks and the reload message.
+#include <memory>
+#include <string>
+
+#include "bridge/txml.h"
+#include "platform/forms/form.h"
+#include "platform/player_control.h"
+
+namespace gk {
+
+// WM_USER + 16: a window is to load another movie; the text is the path after the executable's folder.
+constexpr unsigned WM_RELOADMOVIE = 0x0410;
+
+class TMovieForm : public TForm {
+ public:
+  TMovieForm(TForm* owner, std::string className);
+  ~TMovieForm() override;
+
+  std::unique_ptr<TTransparentFlashPlayerControl> flash;
+  Point FDragOrigin;
+  int FDragLeft = 0;
+  int FDragTop = 0;
+  std::unique_ptr<TXML> FBridge;
+
+  void flashFlashCall(const std::string& request);
+  void flashMouseDown(MouseButton button, int x, int y);
+  void FormMouseMove(int x, int y);
+  void flashMouseUp(MouseButton button, int x, int y);
+
+ protected:
+  // A new player control on this form, its flash calls going to flashFlashCall.
+  std::unique_ptr<TTransparentFlashPlayerControl> NewPlayer();
+  // Connects the control's mouse events and the form's to the drag and click handlers.
+  void ConnectMouse();
+  void MakeBridge();
+  // Frees the bridge, and with it the menu items it added, so that later events find none.
+  void FreeBridge();
+  void WndProc(Message& message) override;
+  virtual void WMReloadMovie(Message& message) = 0;
+};
+
+}  // namespace gk

@@ -1,0 +1,67 @@
+#include "host/transparent_flash_form.h"
+
+#include <algorithm>
+
+#include "host/bridge_movie.h"
+#include "platform/paths.h"
+
+namespace gk {
+
+std::vector<TTransparentFlashForm*> TransparentFlashForms;
+
+TTransparentFlashForm::TTransparentFlashForm(TForm* owner) : TMovieForm(owner, "TTransparentFlashForm") {
+  SetBounds(192, 107, 696, 480);
+  SetCaption("TransparentFlashForm");
+  flash = NewPlayer();
+  flash->SetBounds(0, 0, 688, 446);
+  flash->SetAlignClient(true);
+  ConnectMouse();
+  try {
+    FormCreate();
+  } catch (...) {
+    FormDestroy();
+    throw;
+  }
+}
+
+TTransparentFlashForm::~TTransparentFlashForm() { FormDestroy(); }
+
+// Every native window of this form is a bare pop-up, so no border or caption ever shows.
+void TTransparentFlashForm::CreateParams(gk::CreateParams& params) {
+  TMovieForm::CreateParams(params);
+  params.Style = WS_POPUP;
+}
+
+void TTransparentFlashForm::FormCreate() {
+  MakeBridge();
+  TransparentFlashForms.push_back(this);
+  LoadBridgeMovie(*flash);
+}
+
+void TTransparentFlashForm::FormDestroy() {
+  flash->Stop();
+  flash->StopPlay();
+  flash->SetMovie("");
+  auto it = std::find(TransparentFlashForms.begin(), TransparentFlashForms.end(), this);
+  if (it != TransparentFlashForms.end()) TransparentFlashForms.erase(it);
+  FreeBridge();
+}
+
+void TTransparentFlashForm::FormClose(TCloseAction& action) { action = TCloseAction::caFree; }
+
+void TTransparentFlashForm::WMReloadMovie(Message& message) {
+  flash->Stop();
+  flash.reset();
+  flash = NewPlayer();
+  flash->SetAlignClient(true);
+  if (FBridge) FBridge->FFlash = flash.get();
+  flash->SetMovie(ResolveMoviePath(message.LParamText));
+  flash->Play();
+  flash->GotoFrame(1);
+}
+
+void FreeAllTransparentFlashForms() {
+  while (!TransparentFlashForms.empty()) delete TransparentFlashForms.front();
+}
+
+}  // namespace gk

@@ -1,0 +1,34 @@
+#pragma once
+// The bare secondary movie window: a pop-up without border or caption, whatever its border
+// setting says, that the creation commands make transparent. Each open one is in
+// TransparentFlashForms, in order of creation.
+#include <vector>
+
+#include "host/movie_form.h"
+
+namespace gk {
+
+class TTransparentFlashForm : public TMovieForm {
+ public:
+  explicit TTransparentFlashForm(TForm* owner);
+  ~TTransparentFlashForm() override;
+
+ protected:
+  void CreateParams(gk::CreateParams& params) override;
+  void FormClose(TCloseAction& action) override;
+  // Plays the new movie in a new player control with the control's defaults: its mouse events
+  // reach no handler. The bridge is re-bound to the new control and keeps its listeners and
+  // downloads.
+  void WMReloadMovie(Message& message) override;
+
+ private:
+  void FormCreate();
+  void FormDestroy();
+};
+
+extern std::vector<TTransparentFlashForm*> TransparentFlashForms;
+
+// Frees the windows of the list, always the first, until it is empty.
+void FreeAllTransparentFlashForms();
+
+}  // namespace gk

@@ -1,0 +1,25 @@
+#pragma once
+// Paths that movies pass. Every one is relative to the folder of the running executable and
+// joined to it by plain concatenation. Skins were written on Windows, so a backslash is a
+// folder separator, and a name that differs from an existing file only in letter case still
+// finds that file.
+#include <string>
+#include <string_view>
+
+namespace gk {
+
+// The folder of the running executable, with a trailing '/'. Tests may point it elsewhere.
+const std::string& ExeFolder();
+void SetExeFolder(std::string folder);
+// The path of the running executable itself.
+std::string ExePath();
+
+// ExeFolder() + relative, with backslashes as separators and each part matched to an existing
+// file or folder without regard to case where the exact name does not exist.
+std::string ResolveMoviePath(std::string_view relative);
+
+// Matches each part of an absolute path to an existing entry without regard to case, where
+// the exact name does not exist; parts that match nothing are kept as they are.
+std::string MatchExistingCase(std::string_view path);
+
+}  // namespace gk

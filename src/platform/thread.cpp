@@ -1,0 +1,46 @@
+#include "platform/thread.h"
+
+#include "platform/gui_loop.h"
+
+namespace gk {
+
+TThread::TThread() = default;
+
+TThread::~TThread() {
+  // A self-destroying thread is detached before it deletes itself; any other thread is waited for.
+  if (FThread.joinable()) {
+    if (FThread.get_id() == std::this_thread::get_id()) {
+      FThread.detach();
+    } else {
+      FThread.join();
+    }
+  }
+}
+
+void TThread::Start() {
+  FThread = std::thread([this] { Run(); });
+  FStarted.release();  // the body may look at FThread only once it is assigned
+}
+
+void TThread::WaitFor() {
+  if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id()) FThread.join();
+}
+
+void TThread::Synchronize(const std::function<void()>& fn) { GuiLoop::Synchronize(fn); }
+
+void TThread::Run() {
+  FStarted.acquire();
+  if (!Terminated()) {
+    try {
+      Execute();
+    } catch (...) {
+      // A body that fails simply ends, as a background thread must not take the process down.
+    }
+  }
+  if (FreeOnTerminate) {
+    FThread.detach();
+    delete this;
+  }
+}
+
+}  // namespace gk

@@ -1,0 +1,90 @@
+// Glimmerkit on the Linux desktop: plays the skin beside the executable in a borderless,
+// on-top window, with a tray icon and a global hotkey.
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "host/bridge_movie.h"
+#include "host/startup.h"
+#include "platform/forms/application.h"
+#include "platform/gtk/gtk_platform.h"
+#include "platform/trace.h"
+#include "resource_table.h"
+
+namespace {
+
+const char kHelp[] =
+    "Usage: glimmerkit [--trace] [--help]\n"
+    "\n"
+    "Plays the skin movie \"skin.swf\" beside the executable (or the skin packed into the\n"
+    "executable) as a desktop gadget: a borderless window that stays on top, a tray icon with a\n"
+    "menu, and a global hotkey (Ctrl+F1 unless \"Glimmerkit.ini\" [HotKey] HotKey says otherwise)\n"
+    "that hides and shows the windows.\n"
+    "\n"
+    "  --trace   print every request of a movie with its reply, every callback into a movie and\n"
+    "            every error, one line each with the time it took, on standard error\n"
+    "  --help    print this text\n";
+
+// One line per event: what, how long, the text, and the answer.
+const auto gStart = std::chrono::steady_clock::now();
+
+void PrintTrace(const gk::TraceEvent& e) {
+  const auto start = gStart;
+  double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double us = std::chrono::duration<double, std::micro>(e.took).count();
+  switch (e.kind) {
+    case gk::TraceEvent::Kind::Request:
+      std::fprintf(stderr, "%9.3f request  %8.0fus %s -> %s\n", at, us, e.text.c_str(),
+                   e.answer ? e.answer->c_str() : "(no reply)");
+      break;
+    case gk::TraceEvent::Kind::Callback:
+      std::fprintf(stderr, "%9.3f callback %8.0fus %s -> %s\n", at, us, e.text.c_str(),
+                   e.answer ? e.answer->c_str() : "(failed)");
+      break;
+    case gk::TraceEvent::Kind::Error:
+      std::fprintf(stderr, "%9.3f error             %s\n", at, e.text.c_str());
+      break;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool trace = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--trace") == 0) {
+      trace = true;
+    } else {
+      std::fprintf(stderr, "glimmerkit: unknown option %s\n\n%s", argv[i], kHelp);
+      return 2;
+    }
+  }
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "glimmerkit: cannot open the display (is DISPLAY set?)\n");
+    return 1;
+  }
+  gk::SetPlatform(std::make_unique<gk::gtk::GtkPlatform>());
+  gk::SetResourceFinder(gk::resources::FindResource);
+  if (trace) gk::Trace::SetSink(PrintTrace);
+  try {
+    gk::OpenExecutablePack();
+    gk::StartHost();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "glimmerkit: cannot start: %s\n", e.what());
+    return 1;
+  }
+  while (!gk::Application().Terminated()) gtk_main_iteration_do(TRUE);
+  gk::StopHost();
+  gk::Trace::SetSink(nullptr);
+  gk::SetPlatform(nullptr);
+  return 0;
+}

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/paths.h"
+
+namespace gk {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(PathsTest, MoviePathsAreJoinedToTheExecutableFolderAndFindFilesWhateverTheirCase) {
+  fs::path root = fs::temp_directory_path() / ("gk-paths-" + std::to_string(::getpid()));
+  fs::create_directories(root / "Movies" / "Sub");
+  std::ofstream(root / "Movies" / "Sub" / "Other.SWF") << "x";
+  std::string saved = ExeFolder();
+  SetExeFolder(root.string());
+
+  const std::string base = root.string() + "/";
+  EXPECT_EQ(ResolveMoviePath("movies\\sub\\other.swf"), base + "Movies/Sub/Other.SWF");
+  EXPECT_EQ(ResolveMoviePath("Movies/Sub/Other.SWF"), base + "Movies/Sub/Other.SWF");
+  EXPECT_EQ(ResolveMoviePath("movies\\new.ini"), base + "Movies/new.ini");  // a file yet to be made
+  EXPECT_EQ(ResolveMoviePath(""), base);
+  EXPECT_EQ(ResolveMoviePath("..\\x.ini"), base + "../x.ini");
+
+  SetExeFolder(saved);
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace gk

@@ -1,0 +1,14 @@
+#pragma once
+// Source file to movie: directives give the header and shapes, the script becomes the
+// DoAction of frame 1.
+
+#include <string>
+
+#include "byte_buffer.h"
+
+namespace gk::swf {
+
+// Throws CompileError ("file:line: error: ...").
+Bytes CompileMovie(const std::string& source, const std::string& file);
+
+}  // namespace gk::swf

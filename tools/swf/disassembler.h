@@ -1,0 +1,16 @@
+#pragma once
+// Human-readable listings: one line per action with its operands, function bodies indented,
+// and a whole-movie dump (header, tags, frame scripts).
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace gk::swf {
+
+std::string DisassembleActions(std::span<const std::uint8_t> block);
+
+// Throws FormatError for unreadable movies.
+std::string DumpSwf(std::span<const std::uint8_t> movie);
+
+}  // namespace gk::swf

@@ -1,0 +1,22 @@
+#pragma once
+// Splits ActionScript source into tokens. Line comments starting with "//#" are movie
+// directives; the lexer skips them like any comment (movie_source.h reads them).
+
+#include <string>
+#include <vector>
+
+namespace gk::swf {
+
+enum class TokenKind { Identifier, Number, String, Punct, End };
+
+struct Token {
+    TokenKind kind;
+    std::string text;   // identifier name, punctuator, or the decoded string value
+    double number = 0;  // value of a Number token
+    int line = 0;
+};
+
+// Throws CompileError (file:line) on characters or literals it cannot read.
+std::vector<Token> Tokenize(const std::string& source, const std::string& file);
+
+}  // namespace gk::swf

@@ -47,9 +47,19 @@ GBytes* CopyBytes(const void* data, std::size_t size) { return g_bytes_new(data,
 }  // namespace
 
 FlashContext& FlashContext::Shared() {
-  // Lives until the process ends: views may be torn down in any order during exit.
-  static FlashContext* shared = new FlashContext();
+  // Lives until the process ends: views may be torn down in any order during exit. Only its
+  // socket file and folder are removed then.
+  static FlashContext* shared = [] {
+    auto* context = new FlashContext();
+    std::atexit([] { Shared().RemoveSocketFiles(); });
+    return context;
+  }();
   return *shared;
+}
+
+void FlashContext::RemoveSocketFiles() {
+  if (!socket_path_.empty()) g_unlink(socket_path_.c_str());
+  if (!socket_dir_.empty()) g_rmdir(socket_dir_.c_str());
 }
 
 FlashContext::FlashContext(FlashContextOptions options) : options_(std::move(options)) {
@@ -100,8 +110,7 @@ FlashContext::~FlashContext() {
   if (context_) g_object_unref(context_);
   if (listen_watch_) g_source_remove(listen_watch_);
   if (listen_fd_ >= 0) close(listen_fd_);
-  g_unlink(socket_path_.c_str());
-  g_rmdir(socket_dir_.c_str());
+  RemoveSocketFiles();
   for (auto& [k, b] : movies_) g_bytes_unref(b);
   for (auto& [k, b] : file_cache_) g_bytes_unref(b);
 }

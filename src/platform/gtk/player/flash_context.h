@@ -64,6 +64,7 @@ class FlashContext {
   static gboolean OnListen(gint fd, GIOCondition cond, gpointer self);
   static gboolean OnReadable(gint fd, GIOCondition cond, gpointer self);
   void ServeScheme(WebKitURISchemeRequest* request);
+  void RemoveSocketFiles();
   std::string ServeRequest(int fd, std::uint64_t page_id, const std::string& request);
   void StartSpare();
   WebKitWebView* NewWebView();

@@ -105,6 +105,17 @@ TEST(FlashView, MovieCallsReachTheHostAsExactRequestTextAndRepliesComeBackTyped)
     const size_t type_end = report.find("</string>") + 9;
     EXPECT_EQ(result, report.substr(type_end));
   }
+
+  // An error in the host's handler ends that request with no reply; nothing leaks into the movie.
+  h.handlers["Probe"] = []() -> std::optional<std::string> { throw std::runtime_error("host failed"); };
+  h.requests.clear();
+  EXPECT_EQ(h.view.CallFunction(Invoke("probe")), "<undefined/>");
+  EXPECT_EQ(h.Last(), Invoke("Report", "<string>undefined</string><undefined/>"));
+
+  // burst(n): n calls in a row from one movie function.
+  h.requests.clear();
+  h.view.CallFunction(Invoke("burst", "<number>3</number>"));
+  EXPECT_EQ(h.requests, std::vector<std::string>(3, Invoke("Ping")));
 }
 
 TEST(FlashView, CallsNestBothWays) {

@@ -215,6 +215,22 @@ TEST(FlashView, MovieKeepsRunningInAHiddenWindow) {
   }
 }
 
+TEST(FlashView, AMovieThatReplacedTheLoaderRunsAtItsOwnFrameRate) {
+  // The loader runs at 24 frames a second; this movie at 4, calling Tick every other frame.
+  Harness h;
+  int ticks = 0;
+  h.handlers["Tick"] = [&]() -> std::optional<std::string> {
+    ++ticks;
+    return std::nullopt;
+  };
+  h.view.LoadMovie(test::TickerMovie(4));
+  ASSERT_TRUE(RunUntil([&] { return ticks > 0; }));
+  const int before = ticks;
+  RunUntil([] { return false; }, 3000);
+  EXPECT_GE(ticks - before, 4);
+  EXPECT_LE(ticks - before, 8);
+}
+
 // The colour (0xRRGGBB) of one screen pixel, read from a screenshot of the root window.
 std::uint32_t ScreenPixel(int x, int y) {
   const std::string cmd = "import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +

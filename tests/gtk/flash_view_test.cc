@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -229,6 +230,32 @@ TEST(FlashView, AMovieThatReplacedTheLoaderRunsAtItsOwnFrameRate) {
   RunUntil([] { return false; }, 3000);
   EXPECT_GE(ticks - before, 4);
   EXPECT_LE(ticks - before, 8);
+}
+
+TEST(FlashView, AViewMayBeDestroyedFromInsideItsOwnFlashCall) {
+  // As a Close command does: the window and its view go away while the movie waits for the reply.
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  auto view = std::make_unique<FlashView>();
+  gtk_container_add(GTK_CONTAINER(window), view->Widget());
+  gtk_widget_show_all(window);
+  bool closed = false;
+  view->OnFlashCall = [&](const std::string& request) -> std::optional<std::string> {
+    if (request == Invoke("Started")) {
+      view.reset();
+      gtk_widget_destroy(window);
+      closed = true;
+    }
+    return std::nullopt;
+  };
+  view->LoadMovie(test::ProtocolMovie());
+  ASSERT_TRUE(RunUntil([&] { return closed; }));
+  RunUntil([] { return false; }, 500);
+
+  // The shared player goes on serving other views.
+  Harness h;
+  h.view.LoadMovie(test::ProtocolMovie());
+  ASSERT_TRUE(h.WaitFor(Invoke("Started")));
+  EXPECT_EQ(h.view.CallFunction(Invoke("twice", "<number>5</number>")), "<number>10</number>");
 }
 
 // The colour (0xRRGGBB) of one screen pixel, read from a screenshot of the root window.

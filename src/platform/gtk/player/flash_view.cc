@@ -82,7 +82,9 @@ FlashView::FlashView() : FlashView(FlashContext::Shared()) {}
 FlashView::FlashView(FlashContext& context) : context_(context), page_(context.TakePage()) {
   page_->handler = [this](const std::string& request) -> std::optional<std::string> {
     if (!OnFlashCall) return std::nullopt;
-    return OnFlashCall(request);
+    // A copy: the handler may destroy this view (and itself with it), as closing a window does.
+    auto handler = OnFlashCall;
+    return handler(request);
   };
   ApplyBackground();
 }

@@ -49,7 +49,9 @@ std::optional<std::string> PlayerPage::HandleRequest(const std::string& request)
   }
   if (!handler) return std::nullopt;
   try {
-    return handler(request);
+    // A copy: the handler may destroy this page.
+    auto call = handler;
+    return call(request);
   } catch (const link::Closed&) {
     throw;
   } catch (...) {

@@ -117,10 +117,14 @@ void FlashView::Enqueue(std::function<void()> action) {
 }
 
 void FlashView::RunQueue() {
+  // An action calls into the movie, whose calls to the host may close the window and destroy
+  // this view: stop at once then.
+  const std::weak_ptr<bool> alive = alive_;
   while (loading_url_.empty() && !queue_.empty()) {
     auto action = std::move(queue_.front());
     queue_.pop_front();
     action();
+    if (alive.expired()) return;
   }
 }
 

@@ -51,7 +51,7 @@ void TFlashForm::WMReloadMovie(Message& message) {
 }
 
 void FreeAllFlashForms() {
-  while (!FlashForms.empty()) delete FlashForms.front();
+  while (!FlashForms.empty()) FlashForms.front()->Free();
 }
 
 }  // namespace gk

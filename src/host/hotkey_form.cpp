@@ -4,6 +4,7 @@
 #include "host/main_form.h"
 #include "host/transparent_flash_form.h"
 #include "platform/global_hotkeys.h"
+#include "platform/ini_file.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -13,13 +14,20 @@ namespace gk {
 THotkeyForm* HotkeyForm = nullptr;
 
 namespace {
+
+// The file is opened for this one read; a missing file or key reads as empty, which is no number.
+std::optional<std::string> ReadIniValue(const std::string& file, const std::string& section, const std::string& key) {
+  return IniFile(file).ReadString(section, key, "");
+}
+
 IniValueReader& Reader() {
-  static IniValueReader reader;
+  static IniValueReader reader = ReadIniValue;
   return reader;
 }
+
 }  // namespace
 
-void SetHotKeyIniReader(IniValueReader reader) { Reader() = std::move(reader); }
+void SetHotKeyIniReader(IniValueReader reader) { Reader() = reader ? std::move(reader) : ReadIniValue; }
 
 HotKeyParts ShortCutToHotKey(std::uint16_t shortcut) {
   HotKeyParts parts;
@@ -47,8 +55,7 @@ THotkeyForm::~THotkeyForm() {
 
 void THotkeyForm::FormCreate() {
   FHotKeyAtom = CurrentPlatform().Hotkeys().GlobalAddAtom(kHotKeyAtomName);
-  std::optional<std::string> setting;
-  if (Reader()) setting = Reader()(ExeFolder() + "Glimmerkit.ini", "HotKey", "HotKey");
+  std::optional<std::string> setting = Reader()(ExeFolder() + "Glimmerkit.ini", "HotKey", "HotKey");
   HotKey.SetValue(HotKeyFromSetting(setting, HotKey.Value()));
   RegisterFromEditor();
 }

@@ -42,7 +42,8 @@ std::uint16_t HotKeyFromSetting(const std::optional<std::string>& text, std::uin
 // Reads the text of a key of an INI file, or nothing when the file or the key is missing.
 using IniValueReader =
     std::function<std::optional<std::string>(const std::string& file, const std::string& section, const std::string& key)>;
-// The INI reader the hotkey window uses; without one every value is missing.
+// The INI reader the hotkey window uses (the INI file, unless a test puts another; none puts
+// the file back).
 void SetHotKeyIniReader(IniValueReader reader);
 
 constexpr const char* kHotKeyAtomName = "Glimmerkit Game Hotkey";

@@ -2,7 +2,7 @@
 
 #include "host/bridge_movie.h"
 #include "host/flash_form.h"
-#include "host/skin_pack.h"
+#include "host/flash_loader.h"
 #include "host/transparent_flash_form.h"
 #include "platform/paths.h"
 
@@ -52,9 +52,8 @@ void TMainForm::FormCreate() {
   SetMinSize(1, 1);
   flash->SetVisible(true);
   LoadBridgeMovie(*flash);
-  const SkinPack& pack = CurrentSkinPack();
-  if (pack.HasPack && pack.HasPack()) {
-    pack.LoadMainMovie(*flash);
+  if (FlashLoader && FlashLoader->FHasPack) {
+    FlashLoader->LoadMainMovie(*flash);
   } else {
     flash->SetMovie(ResolveMoviePath("skin.swf"));
   }

@@ -37,7 +37,13 @@ void TMovieForm::FreeBridge() {
 }
 
 void TMovieForm::flashFlashCall(const std::string& request) {
-  if (FBridge) FBridge->HandleCall(request);
+  if (!FBridge) return;
+  // A release that came while this call ran is asked for again once it is over.
+  struct AfterCall {
+    TForm& form;
+    ~AfterCall() { form.ReleaseIfPending(); }
+  } after{*this};
+  FBridge->HandleCall(request);
 }
 
 void TMovieForm::flashMouseDown(MouseButton button, int x, int y) {

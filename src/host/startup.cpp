@@ -4,20 +4,17 @@
 
 #include "host/flash_loader.h"
 #include "host/hotkey_form.h"
-#include "host/skin_pack.h"
 #include "host/main_form.h"
 #include "platform/forms/application.h"
 #include "platform/platform.h"
 
 namespace gk {
 
-void OpenExecutablePack() {
-  FlashLoader = std::make_unique<TFlashLoader>();
-  SetSkinPack({[] { return FlashLoader && FlashLoader->FHasPack; },
-               [](TTransparentFlashPlayerControl& flash) { FlashLoader->LoadMainMovie(flash); }});
-}
+void OpenExecutablePack() { FlashLoader = std::make_unique<TFlashLoader>(); }
 
 void StartHost() {
+  // The units' initialisation: the pack reader first (it may hand the platform a player library).
+  if (!FlashLoader) OpenExecutablePack();
   NativeWindows& windows = CurrentPlatform().Windows();
   HWND app = Application().Handle();
   windows.ShowWindow(app, SW_HIDE);

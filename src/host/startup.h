@@ -6,9 +6,10 @@ namespace gk {
 // window then plays the skin from it. Throws when the pack's player library is corrupt.
 void OpenExecutablePack();
 
-// Start-up in its order: the application window hidden and kept off the taskbar, the title
-// "zorb", the main window (bridge movie, then the skin), the hotkey window, and the main window
-// shown as the loop starts. Throws when the main window cannot be made.
+// Start-up in its order: the pack reader (OpenExecutablePack, unless a reader was made
+// already), the application window hidden and kept off the taskbar, the title "zorb", the main
+// window (bridge movie, then the skin), the hotkey window, and the main window shown as the
+// loop starts. Throws when the main window cannot be made.
 void StartHost();
 
 // After the loop has ended (the main window was closed): the windows are destroyed, the main

@@ -51,6 +51,11 @@ void TTransparentFlashForm::FormClose(TCloseAction& action) { action = TCloseAct
 
 void TTransparentFlashForm::WMReloadMovie(Message& message) {
   flash->Stop();
+  std::erase_if(FRetired, [](const auto& control) { return !control->InCall(); });
+  if (flash->InCall()) {
+    flash->SetParent(nullptr);
+    FRetired.push_back(std::move(flash));
+  }
   flash.reset();
   flash = NewPlayer();
   flash->SetAlignClient(true);
@@ -61,7 +66,7 @@ void TTransparentFlashForm::WMReloadMovie(Message& message) {
 }
 
 void FreeAllTransparentFlashForms() {
-  while (!TransparentFlashForms.empty()) delete TransparentFlashForms.front();
+  while (!TransparentFlashForms.empty()) TransparentFlashForms.front()->Free();
 }
 
 }  // namespace gk

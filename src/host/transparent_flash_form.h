@@ -2,6 +2,7 @@
 // The bare secondary movie window: a pop-up without border or caption, whatever its border
 // setting says, that the creation commands make transparent. Each open one is in
 // TransparentFlashForms, in order of creation.
+#include <memory>
 #include <vector>
 
 #include "host/movie_form.h"
@@ -24,6 +25,10 @@ class TTransparentFlashForm : public TMovieForm {
  private:
   void FormCreate();
   void FormDestroy();
+
+  // Controls replaced while a call of their movie was still in progress (a nested loop ran the
+  // reload); freed once that call is over.
+  std::vector<std::unique_ptr<TTransparentFlashPlayerControl>> FRetired;
 };
 
 extern std::vector<TTransparentFlashForm*> TransparentFlashForms;

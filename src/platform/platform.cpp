@@ -25,7 +25,18 @@ NativeWindows& Platform::Windows() { NoDesktop("windows"); }
 std::unique_ptr<TrayIconBackend> Platform::CreateTrayIcon() { NoDesktop("tray icon"); }
 PopupMenus& Platform::Menus() { NoDesktop("popup menus"); }
 GlobalHotkeys& Platform::Hotkeys() { NoDesktop("global hotkeys"); }
-MessageBoxes& Platform::MessageBox() { NoDesktop("message boxes"); }
+// A backend without a message-box concern of its own shows errors in its simple message box.
+MessageBoxes& Platform::MessageBox() {
+  struct Simple : MessageBoxes {
+    Platform* platform = nullptr;
+    void ShowMessageBox(const std::string& title, const std::string& text) override {
+      platform->ShowMessageBox(text, title);
+    }
+  };
+  thread_local Simple simple;
+  simple.platform = this;
+  return simple;
+}
 SystemMetrics& Platform::Metrics() { NoDesktop("system metrics"); }
 
 Platform& CurrentPlatform() {

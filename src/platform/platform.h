@@ -28,7 +28,8 @@ class Platform {
   virtual std::unique_ptr<PlayerBackend> CreatePlayer() = 0;
 
   // ---- Desktop: windows, tray icon and menus, hotkeys, message boxes, display ----
-  // A backend without a desktop of its own leaves these as they are; they fail when used.
+  // A backend without a desktop of its own leaves these as they are; they fail when used
+  // (MessageBox falls back on ShowMessageBox).
   virtual NativeWindows& Windows();
   virtual std::unique_ptr<TrayIconBackend> CreateTrayIcon();
   virtual PopupMenus& Menus();

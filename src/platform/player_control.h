@@ -90,6 +90,8 @@ class TTransparentFlashPlayerControl {
   std::optional<std::string> DeliverFlashCall(const std::string& request);
 
   PlayerBackend& Backend() { return *FBackend; }
+  // A call of the movie is in progress on this control (the control must outlive it).
+  bool InCall() const { return FReply != nullptr; }
 
   // ---- Its place in a form ----
   // The form the control sits on (none until it is placed); the form fits itself or the

@@ -63,7 +63,7 @@ TForm::TForm(TForm* owner, std::string className) : FClassName(std::move(classNa
 TForm::~TForm() {
   *FAlive = false;
   // The owner destroys what it owns; each owned form leaves this list as it goes.
-  while (!FOwned.empty()) delete FOwned.front();
+  while (!FOwned.empty()) FOwned.front()->Free();
   for (TTransparentFlashPlayerControl* control : std::vector(FControls)) control->SetParent(nullptr);
   DestroyHandle();
   if (FOwner) std::erase(FOwner->FOwned, this);
@@ -291,12 +291,34 @@ void TForm::Release() {
   GuiLoop::Post([this, alive] {
     auto token = alive.lock();
     if (!token || !*token) return;
+    // A nested loop (a modal box inside a call of this form's movie) runs this early: the form
+    // must outlive that call, which asks again when it is over (ReleaseIfPending).
+    if (InCall()) {
+      FReleasePending = true;
+      return;
+    }
     try {
-      delete this;
+      Free();
     } catch (...) {
       Application().HandleException(std::current_exception());
     }
   });
+}
+
+void TForm::ReleaseIfPending() {
+  if (!FReleasePending) return;
+  FReleasePending = false;
+  Release();
+}
+
+void TForm::Free() {
+  *FAlive = false;
+  delete this;
+}
+
+bool TForm::InCall() const {
+  return std::any_of(FControls.begin(), FControls.end(),
+                     [](const TTransparentFlashPlayerControl* c) { return c->InCall(); });
 }
 
 // ---- Mouse capture ----

@@ -93,6 +93,12 @@ class TForm : public WindowEvents {
   void Close();
   // Frees the form once the current call has returned and pending messages have run.
   void Release();
+  // Asks again for a release that had to wait for a movie call to end.
+  void ReleaseIfPending();
+  // Frees the form now. Deferred work that still names it (an earlier Release) finds it gone.
+  void Free();
+  // A movie call is in progress on one of the form's controls.
+  bool InCall() const;
 
   // ---- Mouse capture ----
   bool MouseCapture();
@@ -150,6 +156,7 @@ class TForm : public WindowEvents {
   bool FVisible = false;
   TWindowState FWindowState = TWindowState::wsNormal;
   bool FAligning = false;
+  bool FReleasePending = false;
   std::vector<TTransparentFlashPlayerControl*> FControls;
   // Lets deferred work (Release) find out whether the form still exists.
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

@@ -106,7 +106,10 @@ HWND SimDesktop::CreateWindowEx(const CreateParams& params, WindowEvents* events
   w.Style = params.Style & ~WS_VISIBLE;
   w.ExStyle = params.ExStyle;
   w.Bounds = params.Bounds;
-  w.Owner = params.WndParent == FDesktop ? 0 : params.WndParent;
+  // A child window's WndParent is its parent; a top-level window's is its owner.
+  HWND given = params.WndParent == FDesktop ? 0 : params.WndParent;
+  if (params.Style & WS_CHILD) w.Parent = given;
+  else w.Owner = given;
   w.Events = events;
   FWindows[w.Handle] = w;
   FZOrder.insert(FZOrder.begin(), w.Handle);
@@ -164,6 +167,8 @@ bool SimDesktop::SetWindowPos(HWND window, HWND after, int x, int y, int cx, int
   if (!(flags & SWP_NOSIZE)) r = {r.left, r.top, r.left + std::max(cx, 0), r.top + std::max(cy, 0)};
   if (!(flags & SWP_NOZORDER)) {
     Log("SetWindowPos " + w->ClassName + " " + ZName(after) + " " + Hex(flags));
+    // A child window is ordered among its siblings only; it never leaves its parent's place.
+    if (w->Parent != 0) return true;
     if (after == HWND_TOPMOST) {
       w->ExStyle |= WS_EX_TOPMOST;
       w->AtBottom = false;
@@ -302,6 +307,12 @@ void SimDesktop::Lower(HWND window) {
   SortZOrder();
 }
 
+Band SimDesktop::BandOf(HWND window) const {
+  const SimWindow* w = Window(window);
+  for (int depth = 0; w && w->Parent != 0 && depth < 16; ++depth) w = Window(w->Parent);
+  return w ? w->ZBand() : Band::Normal;
+}
+
 std::vector<const SimWindow*> SimDesktop::Windows() const {
   std::vector<const SimWindow*> out;
   for (HWND h : FZOrder) out.push_back(&FWindows.at(h));
@@ -353,6 +364,12 @@ void SimDesktop::MouseMove(HWND over, Point client) {
 
 void SimDesktop::MouseUp(HWND over, MouseButton button, Point client) {
   Deliver(over, client, [button](WindowEvents& e, Point p) { e.NativeMouseUp(button, p); });
+}
+
+void SimDesktop::ClickCloseButton(HWND window) {
+  SimWindow* w = Find(window);
+  if (!w) throw std::invalid_argument("no window " + std::to_string(window));
+  if (w->Events) w->Events->NativeCloseRequested();
 }
 
 // ---- Tray icon and menus ----
@@ -457,12 +474,7 @@ void SimDesktop::RemoveShell() {
   }
 }
 
-// ---- Message boxes, metrics ----
-
-void SimDesktop::ShowMessageBox(const std::string& title, const std::string& text) {
-  FBoxes.push_back({title, text});
-  if (OnMessageBox) OnMessageBox(title, text);
-}
+// ---- Metrics ----
 
 int SimDesktop::GetSystemMetrics(int index) {
   if (index == SM_CXSCREEN) return FScreenWidth;

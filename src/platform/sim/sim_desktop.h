@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/global_hotkeys.h"
-#include "platform/message_boxes.h"
 #include "platform/system_metrics.h"
 #include "platform/tray_icon_backend.h"
 #include "platform/window_system.h"
@@ -45,8 +44,7 @@ struct SimWindow {
 
 class SimTrayIcon;
 
-class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys, public MessageBoxes,
-                   public SystemMetrics {
+class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys, public SystemMetrics {
  public:
   SimDesktop();
   ~SimDesktop() override;
@@ -83,9 +81,6 @@ class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys
   bool RegisterHotKey(HWND window, int id, unsigned modifiers, unsigned virtualKey) override;
   bool UnregisterHotKey(HWND window, int id) override;
 
-  // ---- MessageBoxes ----
-  void ShowMessageBox(const std::string& title, const std::string& text) override;
-
   // ---- SystemMetrics ----
   int GetSystemMetrics(int index) override;
   Rect GetWorkArea() override;
@@ -98,6 +93,8 @@ class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys
   void MouseDown(HWND over, MouseButton button, Point client);
   void MouseMove(HWND over, Point client);
   void MouseUp(HWND over, MouseButton button, Point client);
+  // The user clicks the window's close button.
+  void ClickCloseButton(HWND window);
   // A click (press and release) on the tray icon; a double-click is a click and then the
   // double-click. False when no tray icon is shown.
   bool ClickTray(MouseButton button);
@@ -117,13 +114,11 @@ class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys
   const SimWindow* Window(HWND window) const;
   std::vector<const SimWindow*> Windows() const;  // in z-order, front first (top-level ones)
   int ZIndex(HWND window) const;                  // 0 is the front
+  // The band a window is seen in: a child window is seen where its parent is.
+  Band BandOf(HWND window) const;
   bool HasTaskbarButton(HWND window) const;
   const std::vector<std::string>& Journal() const { return FJournal; }
   void ClearJournal() { FJournal.clear(); }
-  struct MessageBoxShown {
-    std::string Title, Text;
-  };
-  const std::vector<MessageBoxShown>& MessageBoxesShown() const { return FBoxes; }
   struct OpenMenu {
     std::vector<std::string> Captions;
     Point At;
@@ -139,8 +134,7 @@ class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys
   const std::vector<Hotkey>& Hotkeys() const { return FHotkeys; }
   std::string AtomName(std::uint16_t atom) const;
 
-  // Told as it happens (the console prints them).
-  std::function<void(const std::string& title, const std::string& text)> OnMessageBox;
+  // Told as it happens (the console prints it).
   std::function<void(const std::vector<std::string>& captions)> OnMenuOpened;
 
   // The name the journal uses for a window: its class, or the handle in hex when unknown.
@@ -163,7 +157,6 @@ class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys
   HWND FCapture = 0;
   Point FCursor;
   std::vector<std::string> FJournal;
-  std::vector<MessageBoxShown> FBoxes;
   std::optional<OpenMenu> FMenu;
   std::vector<SimTrayIcon*> FTrayIcons;
   std::map<std::uint16_t, std::string> FAtoms;

@@ -19,7 +19,6 @@ class SimPlatform : public Platform {
   std::unique_ptr<TrayIconBackend> CreateTrayIcon() override { return FDesktop.CreateTrayIcon(); }
   PopupMenus& Menus() override { return FDesktop; }
   GlobalHotkeys& Hotkeys() override { return FDesktop; }
-  MessageBoxes& MessageBox() override { return FDesktop; }
   SystemMetrics& Metrics() override { return FDesktop; }
 
   SimDesktop& Desktop() { return FDesktop; }

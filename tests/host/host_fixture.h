@@ -1,0 +1,121 @@
+#pragma once
+// The host started on the simulated desktop, in a temporary executable folder, with a bridge
+// movie resource of its own; helpers speak as the movies and the user do.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/bridge_movie.h"
+#include "host/flash_form.h"
+#include "host/hotkey_form.h"
+#include "host/main_form.h"
+#include "host/flash_loader.h"
+#include "host/startup.h"
+#include "host/transparent_flash_form.h"
+#include "platform/forms/application.h"
+#include "platform/gui_loop.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_platform.h"
+#include "platform/sim/sim_player.h"
+#include "platform/trace.h"
+
+namespace gk::testing {
+
+inline std::string Str(const std::string& escaped) { return "<string>" + escaped + "</string>"; }
+inline std::string Num(const std::string& n) { return "<number>" + n + "</number>"; }
+inline const std::string kTrue = "<true/>";
+inline const std::string kFalse = "<false/>";
+
+inline std::string Invoke(const std::string& name, const std::vector<std::string>& args = {}) {
+  std::string r = "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>";
+  for (const auto& a : args) r += a;
+  return r + "</arguments></invoke>";
+}
+
+inline const std::vector<std::uint8_t>& FakeBridgeMovie() {
+  static const std::vector<std::uint8_t> bytes = {'F', 'W', 'S', 8, 1, 2, 3};
+  return bytes;
+}
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GuiLoop::BindToCurrentThread();
+    GuiLoop::Clear();
+    SetPlatform(std::make_unique<sim::SimPlatform>());
+    exeFolder = std::filesystem::temp_directory_path() /
+                ("gk-host-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(exeFolder);
+    savedExeFolder = ExeFolder();
+    SetExeFolder(exeFolder.string());
+    SetResourceFinder([](std::string_view type, std::string_view name) -> std::span<const std::uint8_t> {
+      if (type != "SWF" || name != "GLIMMERKIT1") throw std::runtime_error("no such resource");
+      return FakeBridgeMovie();
+    });
+    Trace::SetSink([this](const TraceEvent& e) {
+      if (e.kind == TraceEvent::Kind::Error) errors.push_back(e.text);
+    });
+    // An executable without a pack (the test program itself may be long enough to look like one).
+    std::ofstream(exeFolder / "program") << "program";
+    FlashLoader = std::make_unique<TFlashLoader>((exeFolder / "program").string());
+    if (StartsHost()) StartHost();
+  }
+
+  void TearDown() override {
+    Trace::SetSink(nullptr);
+    ResetApplication();
+    GuiLoop::Clear();
+    SetResourceFinder(nullptr);
+    FlashLoader.reset();
+    SetHotKeyIniReader(nullptr);
+    SetPlatform(nullptr);
+    SetExeFolder(savedExeFolder);
+    std::error_code ec;
+    std::filesystem::remove_all(exeFolder, ec);
+  }
+
+  // Tests of start-up itself start the host on their own.
+  virtual bool StartsHost() const { return true; }
+
+  sim::SimDesktop& Desk() { return sim::Desktop(); }
+  // The message boxes shown so far (the error box of window, tray and menu events among them).
+  static const std::vector<sim::SimPlatform::ShownMessage>& Boxes() {
+    return dynamic_cast<sim::SimPlatform&>(CurrentPlatform()).messages;
+  }
+  static sim::SimPlayer& Player(TMovieForm& form) { return sim::SimPlayer::Of(*form.flash); }
+  static std::optional<std::string> Call(TMovieForm& form, const std::string& request) {
+    return Player(form).Deliver(request);
+  }
+  std::optional<std::string> CallMain(const std::string& request) { return Call(*MainForm, request); }
+  static int Number(const std::optional<std::string>& reply) {
+    if (!reply || reply->rfind("<number>", 0) != 0) throw std::runtime_error("not a number reply");
+    return std::stoi(reply->substr(8));
+  }
+  // A window made through the main window's movie; gives back its form.
+  template <class Form>
+  Form& Made(const std::string& command, const std::string& title = "W", int left = 10, int top = 20, int w = 300,
+             int h = 200, const std::string& movie = "w.swf") {
+    auto reply = CallMain(Invoke(command, {Str(title), Num(std::to_string(left)), Num(std::to_string(top)),
+                                           Num(std::to_string(w)), Num(std::to_string(h)), Str(movie)}));
+    auto* form = dynamic_cast<Form*>(FindForm(static_cast<HWND>(Number(reply))));
+    if (!form) throw std::runtime_error("no window was made");
+    return *form;
+  }
+  std::string Exe(const std::string& relative) { return ExeFolder() + relative; }
+  const sim::SimWindow& Native(TForm& form) { return *Desk().Window(form.Handle()); }
+
+  std::filesystem::path exeFolder;
+  std::string savedExeFolder;
+  std::vector<std::string> errors;
+};
+
+}  // namespace gk::testing

@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
   // Cold: the context (web process, Ruffle) starts together with the first view.
   const double cold = StartToFirstCall();
   std::printf("start to first call, cold process:         %8.1f ms\n", cold);
+  if (g_getenv("GK_BENCH_COLD_ONLY")) return 0;
   // Warm: the context has been up for a while (as when it is made at program start).
   RunUntil([] { return false; }, 3000);
   std::vector<double> warm;

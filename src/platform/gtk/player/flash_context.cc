@@ -129,6 +129,16 @@ WebKitWebView* FlashContext::NewWebView() {
   return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
 }
 
+std::string FlashContext::PageUri() const {
+  std::string uri = std::string(kBase) + "page.html";
+  if (!options_.renderer.empty()) {
+    gchar* value = g_uri_escape_string(options_.renderer.c_str(), nullptr, FALSE);
+    uri += std::string("?renderer=") + value;
+    g_free(value);
+  }
+  return uri;
+}
+
 void FlashContext::StartSpare() {
   spare_ = std::make_unique<PlayerPage>(*this, NewWebView());
 }

@@ -33,6 +33,9 @@ struct FlashContextOptions {
   // which the web process inherits, unless that is already set; it must be decided before the
   // first web process starts.
   bool optimizing_wasm_compiler = false;
+  // Ruffle's renderer: empty for its default (wgpu on WebGL), or "canvas" (2D canvas: about
+  // 15 MB less per view, same start-up time; transparent views work with both), "webgl".
+  std::string renderer;
 };
 
 class FlashContext {
@@ -48,6 +51,8 @@ class FlashContext {
   WebKitWebContext* WebContext() const { return context_; }
 
   // --- for PlayerPage and FlashView ---
+  // The address of the player page.
+  std::string PageUri() const;
   // A started player page: the warm spare when there is one, else a new one.
   std::unique_ptr<PlayerPage> TakePage();
   void Attach(PlayerPage* page);

@@ -43,8 +43,8 @@ std::string Invoke(const std::string& name, const std::string& args = "") {
   return "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>" + args + "</arguments></invoke>";
 }
 
-// RSS in kB of a process and all its descendants.
-long TreeRssKb(pid_t root) {
+// Parent of every process.
+std::map<pid_t, pid_t> Parents() {
   std::map<pid_t, pid_t> parent;
   DIR* proc = opendir("/proc");
   while (dirent* e = readdir(proc)) {
@@ -60,11 +60,35 @@ long TreeRssKb(pid_t root) {
     parent[pid] = ppid;
   }
   closedir(proc);
+  return parent;
+}
+
+bool Descends(std::map<pid_t, pid_t>& parent, pid_t pid, pid_t root) {
+  while (pid > 1 && pid != root) pid = parent.count(pid) ? parent[pid] : 0;
+  return pid == root;
+}
+
+std::string Comm(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
+int CountDescendants(pid_t root, const std::string& name_prefix) {
+  auto parent = Parents();
+  int n = 0;
+  for (auto [pid, ppid] : parent)
+    if (pid != root && Descends(parent, pid, root) && Comm(pid).rfind(name_prefix, 0) == 0) ++n;
+  return n;
+}
+
+// RSS in kB of a process and all its descendants; with detail, one line per process.
+long TreeRssKb(pid_t root, bool detail = false) {
+  auto parent = Parents();
   long total = 0;
   for (auto [pid, ppid] : parent) {
-    pid_t p = pid;
-    while (p > 1 && p != root) p = parent.count(p) ? parent[p] : 0;
-    if (p != root) continue;
+    if (!Descends(parent, pid, root)) continue;
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string key;
     while (status >> key) {
@@ -72,6 +96,7 @@ long TreeRssKb(pid_t root) {
         long kb;
         status >> kb;
         total += kb;
+        if (detail) std::printf("    %-20s %8.1f MB\n", Comm(pid).c_str(), kb / 1024.0);
         break;
       }
       status.ignore(1 << 20, '\n');
@@ -118,6 +143,7 @@ int main(int argc, char** argv) {
   // Cold: the context (web process, Ruffle) starts together with the first view.
   const double cold = StartToFirstCall();
   std::printf("start to first call, cold process:         %8.1f ms\n", cold);
+  if (g_getenv("GK_BENCH_COLD_ONLY")) return 0;
   // Warm: the context has been up for a while (as when it is made at program start).
   RunUntil([] { return false; }, 3000);
   std::vector<double> warm;
@@ -158,7 +184,8 @@ int main(int argc, char** argv) {
   views.back()->view.LoadMovie(gk::test::ProtocolMovie());
   RunUntil([&] { return views.back()->started > 0; });
   RunUntil([] { return false; }, 3000);
-  const long before = TreeRssKb(getpid());
+  const bool detail = g_getenv("GK_BENCH_DETAIL") != nullptr;
+  const long before = TreeRssKb(getpid(), detail);
   const int extra = 4;
   for (int i = 0; i < extra; ++i) {
     views.push_back(std::make_unique<Window>());
@@ -166,7 +193,9 @@ int main(int argc, char** argv) {
     RunUntil([&] { return views.back()->started > 0; });
   }
   RunUntil([] { return false; }, 3000);
-  const long after = TreeRssKb(getpid());
+  const long after = TreeRssKb(getpid(), detail);
+  const int web_processes = CountDescendants(getpid(), "WebKitWebProces");
+  std::printf("web processes:                             %8d\n", web_processes);
   std::printf("RSS per extra view:                        %8.1f MB (%d views; whole tree %.0f MB)\n",
               (after - before) / 1024.0 / extra, extra, after / 1024.0);
   return 0;

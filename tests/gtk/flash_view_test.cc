@@ -3,8 +3,10 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,6 +106,17 @@ TEST(FlashView, MovieCallsReachTheHostAsExactRequestTextAndRepliesComeBackTyped)
     const size_t type_end = report.find("</string>") + 9;
     EXPECT_EQ(result, report.substr(type_end));
   }
+
+  // An error in the host's handler ends that request with no reply; nothing leaks into the movie.
+  h.handlers["Probe"] = []() -> std::optional<std::string> { throw std::runtime_error("host failed"); };
+  h.requests.clear();
+  EXPECT_EQ(h.view.CallFunction(Invoke("probe")), "<undefined/>");
+  EXPECT_EQ(h.Last(), Invoke("Report", "<string>undefined</string><undefined/>"));
+
+  // burst(n): n calls in a row from one movie function.
+  h.requests.clear();
+  h.view.CallFunction(Invoke("burst", "<number>3</number>"));
+  EXPECT_EQ(h.requests, std::vector<std::string>(3, Invoke("Ping")));
 }
 
 TEST(FlashView, CallsNestBothWays) {
@@ -183,6 +196,7 @@ TEST(FlashView, PlayStopRewindAndGotoFrameDriveTheRootTimeline) {
 }
 
 TEST(FlashView, MovieKeepsRunningInAHiddenWindow) {
+  // Never shown, and shown then hidden: the timeline goes on either way.
   for (bool shown_first : {false, true}) {
     Harness h(shown_first);
     int ticks = 0;
@@ -192,23 +206,116 @@ TEST(FlashView, MovieKeepsRunningInAHiddenWindow) {
     };
     h.view.LoadMovie(test::TickerMovie(30));
     ASSERT_TRUE(RunUntil([&] { return ticks > 0; })) << "shown first: " << shown_first;
-    if (shown_first) {
-      const int t0 = ticks;
-      RunUntil([] { return false; }, 1000);
-      fprintf(stderr, "visible: %d ticks\n", ticks - t0);
-    }
     gtk_widget_hide(h.window);
-    RunUntil([] { return false; }, 200);
+    RunUntil([] { return false; }, 300);
     const int before = ticks;
-    for (int i = 0; i < 6; ++i) {
-      const int t = ticks;
-      RunUntil([] { return false; }, 500);
-      fprintf(stderr, "  +%d\n", ticks - t);
-    }
-    // 15 frames a second loop over two frames, one of which calls Tick.
-    EXPECT_GE(ticks - before, 8) << "shown first: " << shown_first;
-    fprintf(stderr, "shown %d: %d ticks\n", shown_first, ticks - before);
+    RunUntil([] { return false; }, 3000);
+    // 15 ticks a second when the machine is idle; a paused movie gives none and one throttled
+    // to the timers of a hidden page about one a second.
+    EXPECT_GE(ticks - before, 12) << "shown first: " << shown_first;
   }
+}
+
+TEST(FlashView, AMovieThatReplacedTheLoaderRunsAtItsOwnFrameRate) {
+  // The loader runs at 24 frames a second; this movie at 4, calling Tick every other frame.
+  Harness h;
+  int ticks = 0;
+  h.handlers["Tick"] = [&]() -> std::optional<std::string> {
+    ++ticks;
+    return std::nullopt;
+  };
+  h.view.LoadMovie(test::TickerMovie(4));
+  ASSERT_TRUE(RunUntil([&] { return ticks > 0; }));
+  const int before = ticks;
+  RunUntil([] { return false; }, 3000);
+  EXPECT_GE(ticks - before, 4);
+  EXPECT_LE(ticks - before, 8);
+}
+
+TEST(FlashView, AViewMayBeDestroyedFromInsideItsOwnFlashCall) {
+  // As a Close command does: the window and its view go away while the movie waits for the reply.
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  auto view = std::make_unique<FlashView>();
+  gtk_container_add(GTK_CONTAINER(window), view->Widget());
+  gtk_widget_show_all(window);
+  bool closed = false;
+  view->OnFlashCall = [&](const std::string& request) -> std::optional<std::string> {
+    if (request == Invoke("Started")) {
+      view.reset();
+      gtk_widget_destroy(window);
+      closed = true;
+    }
+    return std::nullopt;
+  };
+  view->LoadMovie(test::ProtocolMovie());
+  ASSERT_TRUE(RunUntil([&] { return closed; }));
+  RunUntil([] { return false; }, 500);
+
+  // The shared player goes on serving other views.
+  Harness h;
+  h.view.LoadMovie(test::ProtocolMovie());
+  ASSERT_TRUE(h.WaitFor(Invoke("Started")));
+  EXPECT_EQ(h.view.CallFunction(Invoke("twice", "<number>5</number>")), "<number>10</number>");
+}
+
+// The colour (0xRRGGBB) of one screen pixel, read from a screenshot of the root window.
+std::uint32_t ScreenPixel(int x, int y) {
+  const std::string cmd = "import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                          " -depth 8 txt:- 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[512];
+  std::string out;
+  while (p && fgets(buf, sizeof buf, p)) out += buf;
+  if (p) pclose(p);
+  const auto hash = out.find("  #");
+  return hash == std::string::npos ? 0xFFFFFFFF : std::stoul(out.substr(hash + 3, 6), nullptr, 16);
+}
+
+bool Near(std::uint32_t a, std::uint32_t b) {
+  for (int shift : {0, 8, 16}) {
+    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (d > 24 || d < -24) return false;
+  }
+  return true;
+}
+
+TEST(FlashView, TransparentViewShowsTheDesktopWhereTheMovieDrawsNothing) {
+  constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
+  // What the desktop shows where the window will be.
+  const std::uint32_t desktop = ScreenPixel(250, 200);
+  ASSERT_FALSE(Near(desktop, kRed) || Near(desktop, kGreen)) << std::hex << desktop;
+  Harness h(false);
+  gtk_window_set_decorated(GTK_WINDOW(h.window), FALSE);
+  gtk_window_move(GTK_WINDOW(h.window), 100, 100);
+  ASSERT_TRUE(FlashView::UseRgbaVisual(h.window));
+  h.view.SetTransparent(true);
+  gtk_widget_show_all(h.window);
+  // A green-background stage with a red left half.
+  h.view.LoadMovie(test::RectangleMovie(200, 200, 0, 0, 100, 200, 0xFFFF0000, kGreen));
+  ASSERT_TRUE(h.WaitFor(Invoke("Drawn")));
+  int x = 0, y = 0;
+  // Each look at the screen first lets the GUI loop run, which puts the view's frames on screen.
+  const auto left = [&] {
+    RunUntil([] { return false; }, 100);
+    return ScreenPixel(x + 50, y + 100);
+  };
+  const auto right = [&] {
+    RunUntil([] { return false; }, 100);
+    return ScreenPixel(x + 150, y + 100);
+  };
+  ASSERT_TRUE(RunUntil([&] {
+    gdk_window_get_origin(gtk_widget_get_window(h.view.Widget()), &x, &y);
+    return Near(left(), kRed);
+  }, 10000)) << std::hex << left() << " at " << std::dec << x << "," << y
+               << (system("import -window root /tmp/gk-transparent-fail.png") == 0 ? " (screenshot in /tmp/gk-transparent-fail.png)" : "");
+  ASSERT_EQ(x + 150, 250);
+  ASSERT_EQ(y + 100, 200);
+  EXPECT_TRUE(RunUntil([&] { return Near(right(), desktop); }, 5000)) << std::hex << right();
+
+  // Opaque: the movie's own background fills the rest.
+  h.view.SetTransparent(false);
+  EXPECT_TRUE(RunUntil([&] { return Near(right(), kGreen); }, 5000)) << std::hex << right();
+  EXPECT_TRUE(Near(left(), kRed)) << std::hex << left();
 }
 
 }  // namespace

@@ -47,9 +47,19 @@ GBytes* CopyBytes(const void* data, std::size_t size) { return g_bytes_new(data,
 }  // namespace
 
 FlashContext& FlashContext::Shared() {
-  // Lives until the process ends: views may be torn down in any order during exit.
-  static FlashContext* shared = new FlashContext();
+  // Lives until the process ends: views may be torn down in any order during exit. Only its
+  // socket file and folder are removed then.
+  static FlashContext* shared = [] {
+    auto* context = new FlashContext();
+    std::atexit([] { Shared().RemoveSocketFiles(); });
+    return context;
+  }();
   return *shared;
+}
+
+void FlashContext::RemoveSocketFiles() {
+  if (!socket_path_.empty()) g_unlink(socket_path_.c_str());
+  if (!socket_dir_.empty()) g_rmdir(socket_dir_.c_str());
 }
 
 FlashContext::FlashContext(FlashContextOptions options) : options_(std::move(options)) {
@@ -72,6 +82,7 @@ FlashContext::FlashContext(FlashContextOptions options) : options_(std::move(opt
   }
   listen_watch_ = g_unix_fd_add(listen_fd_, G_IO_IN, &FlashContext::OnListen, this);
 
+  if (!options_.optimizing_wasm_compiler) g_setenv("JSC_useOMGJIT", "0", FALSE);
   context_ = webkit_web_context_new();
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   const gchar* languages[] = {"en-US", nullptr};
@@ -99,8 +110,7 @@ FlashContext::~FlashContext() {
   if (context_) g_object_unref(context_);
   if (listen_watch_) g_source_remove(listen_watch_);
   if (listen_fd_ >= 0) close(listen_fd_);
-  g_unlink(socket_path_.c_str());
-  g_rmdir(socket_dir_.c_str());
+  RemoveSocketFiles();
   for (auto& [k, b] : movies_) g_bytes_unref(b);
   for (auto& [k, b] : file_cache_) g_bytes_unref(b);
 }
@@ -117,6 +127,16 @@ WebKitWebView* FlashContext::NewWebView() {
                                                                 "settings", settings, nullptr));
   g_object_unref(settings);
   return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+}
+
+std::string FlashContext::PageUri() const {
+  std::string uri = std::string(kBase) + "page.html";
+  if (!options_.renderer.empty()) {
+    gchar* value = g_uri_escape_string(options_.renderer.c_str(), nullptr, FALSE);
+    uri += std::string("?renderer=") + value;
+    g_free(value);
+  }
+  return uri;
 }
 
 void FlashContext::StartSpare() {

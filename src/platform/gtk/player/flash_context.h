@@ -26,6 +26,16 @@ struct FlashContextOptions {
   std::string extension_dir;
   // Keep one page with Ruffle started ahead of need, so a new view starts at once.
   bool warm_spare = true;
+  // Let the web process's JavaScript engine use its optimizing WebAssembly compiler. Off by
+  // default: compiling Ruffle's large module with it holds the CPU for seconds at start-up
+  // (first call after about 3.5 s instead of 1.5 to 2 s on two cores), and the baseline
+  // compiler runs movies fast enough. Applied through the JSC_useOMGJIT environment variable,
+  // which the web process inherits, unless that is already set; it must be decided before the
+  // first web process starts.
+  bool optimizing_wasm_compiler = false;
+  // Ruffle's renderer: empty for its default (wgpu on WebGL), or "canvas" (2D canvas: about
+  // 15 MB less per view, same start-up time; transparent views work with both), "webgl".
+  std::string renderer;
 };
 
 class FlashContext {
@@ -41,6 +51,8 @@ class FlashContext {
   WebKitWebContext* WebContext() const { return context_; }
 
   // --- for PlayerPage and FlashView ---
+  // The address of the player page.
+  std::string PageUri() const;
   // A started player page: the warm spare when there is one, else a new one.
   std::unique_ptr<PlayerPage> TakePage();
   void Attach(PlayerPage* page);
@@ -57,6 +69,7 @@ class FlashContext {
   static gboolean OnListen(gint fd, GIOCondition cond, gpointer self);
   static gboolean OnReadable(gint fd, GIOCondition cond, gpointer self);
   void ServeScheme(WebKitURISchemeRequest* request);
+  void RemoveSocketFiles();
   std::string ServeRequest(int fd, std::uint64_t page_id, const std::string& request);
   void StartSpare();
   WebKitWebView* NewWebView();

@@ -82,7 +82,9 @@ FlashView::FlashView() : FlashView(FlashContext::Shared()) {}
 FlashView::FlashView(FlashContext& context) : context_(context), page_(context.TakePage()) {
   page_->handler = [this](const std::string& request) -> std::optional<std::string> {
     if (!OnFlashCall) return std::nullopt;
-    return OnFlashCall(request);
+    // A copy: the handler may destroy this view (and itself with it), as closing a window does.
+    auto handler = OnFlashCall;
+    return handler(request);
   };
   ApplyBackground();
 }
@@ -115,10 +117,14 @@ void FlashView::Enqueue(std::function<void()> action) {
 }
 
 void FlashView::RunQueue() {
+  // An action calls into the movie, whose calls to the host may close the window and destroy
+  // this view: stop at once then.
+  const std::weak_ptr<bool> alive = alive_;
   while (loading_url_.empty() && !queue_.empty()) {
     auto action = std::move(queue_.front());
     queue_.pop_front();
     action();
+    if (alive.expired()) return;
   }
 }
 

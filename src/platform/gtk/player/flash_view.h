@@ -89,6 +89,7 @@ class FlashView {
   int load_polls_ = 0;
   bool load_seen_ = false;
   guint poll_source_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // expires when the view is destroyed
 };
 
 // The background colour (0xRRGGBB) a SWF declares, or nullopt when it declares none or the

@@ -3,7 +3,8 @@
 // the web process $gkInvoke(request) for the host's calls into the movie.
 "use strict";
 (() => {
-  const SCHEME_BASE = location.href.replace(/[^/]*$/, "");
+  const SCHEME_BASE = location.href.replace(/[?#].*$/, "").replace(/[^/]*$/, "");
+  const pageOptions = new URLSearchParams(location.search);
 
   // ---- Keep the movie running in a hidden window ----------------------------------------
   // Ruffle pauses when the page reports itself hidden, and a hidden page gets no animation
@@ -188,6 +189,8 @@
         openUrlMode: "deny",
         backgroundExecutionMode: "mainThread",
       };
+      const renderer = pageOptions.get("renderer");
+      if (renderer) window.RufflePlayer.config.preferredRenderer = renderer;
       const ruffle = window.RufflePlayer.newest();
       player = ruffle.createPlayer();
       document.body.appendChild(player);

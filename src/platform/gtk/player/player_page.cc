@@ -10,7 +10,7 @@ namespace gk::gtk {
 PlayerPage::PlayerPage(FlashContext& context, WebKitWebView* view)
     : context_(context), view_(view), id_(webkit_web_view_get_page_id(view)) {
   context_.Attach(this);
-  webkit_web_view_load_uri(view_, "gkplayer://player/page.html");
+  webkit_web_view_load_uri(view_, context_.PageUri().c_str());
 }
 
 PlayerPage::~PlayerPage() {
@@ -49,7 +49,9 @@ std::optional<std::string> PlayerPage::HandleRequest(const std::string& request)
   }
   if (!handler) return std::nullopt;
   try {
-    return handler(request);
+    // A copy: the handler may destroy this page.
+    auto call = handler;
+    return call(request);
   } catch (const link::Closed&) {
     throw;
   } catch (...) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "flash_context.h"
 #include "host/bridge_movie.h"
 #include "host/startup.h"
 #include "platform/forms/application.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glimmerkit: cannot open the display (is DISPLAY set?)\n");
     return 1;
   }
+  // Ruffle starts loading now, while the windows are made.
+  gk::gtk::FlashContext::Shared();
   gk::SetPlatform(std::make_unique<gk::gtk::GtkPlatform>());
   gk::SetResourceFinder(gk::resources::FindResource);
   if (trace) gk::Trace::SetSink(PrintTrace);

@@ -4,7 +4,7 @@
 
 #include "bridge/txml.h"
 #include "commands/block_plan.h"
-#include "platform/atomic_file.h"
+#include "platform/replace_file.h"
 #include "platform/paths.h"
 
 namespace gk {
@@ -124,12 +124,14 @@ std::int64_t TDownManager::ReceivedSum() const {
 }
 
 void TDownManager::WriteFile() {
-  std::vector<std::span<const char>> pieces;
+  std::vector<std::string_view> pieces;
   for (auto& worker : FDownloaders) {
     worker->WaitFor();  // its thread has ended, so its buffer is whole and no longer written
-    pieces.push_back(worker->Block());
+    std::span<const char> block = worker->Block();
+    pieces.emplace_back(block.data(), block.size());
   }
-  WriteFileAtomically(FFileName, pieces);
+  // Not synced: the download can be fetched again, and waiting for the disk would slow every one.
+  ReplaceFileContents(FFileName, pieces, false);
 }
 
 void TDownManager::Report() {

@@ -66,6 +66,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+  ReplaceFileContents(path, std::span<const std::string_view>(&bytes, 1), true);
+}
+
+void ReplaceFileContents(const std::string& path, std::span<const std::string_view> pieces, bool sync) {
   std::string target = path;
   std::error_code ec;
   if (fs::is_symlink(path, ec)) {
@@ -95,11 +99,13 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
   TempFile temp(folder, name);
   if (temp.fd() < 0) Fail(path, temp.error());
   if (exists && ::fchmod(temp.fd(), existing.st_mode & 07777) != 0) Fail(path, errno);
-  if (!WriteAll(temp.fd(), bytes)) Fail(path, errno ? errno : EIO);
-  if (::fsync(temp.fd()) != 0) Fail(path, errno);
+  for (std::string_view bytes : pieces)
+    if (!WriteAll(temp.fd(), bytes)) Fail(path, errno ? errno : EIO);
+  if (sync && ::fsync(temp.fd()) != 0) Fail(path, errno);
   if (temp.Close() != 0) Fail(path, errno);
   if (::rename(temp.path().c_str(), target.c_str()) != 0) Fail(path, errno);
   temp.Keep();
+  if (!sync) return;
   // The new name reaches the disk with the folder.
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

@@ -38,6 +38,30 @@ TEST_F(BridgeTest, DispatchMatchesTheCommandNameWithoutCaseButTheAttributeExactl
   EXPECT_THAT(errors, IsEmpty());
 }
 
+TEST(CommandTableTest, HoldsTheSeventyEightCommandsInTheirOrder) {
+  const std::vector<std::string_view> expected = {
+      "SetSize", "SetDragEnable", "SetBorder", "SetTransparent", "SetPluginDesktop", "MoveTo", "MainMoveTo",
+      "ReLoad", "MainReLoad", "Show", "MainShow", "Hide", "MainHide", "SetTitle", "MoveLeft", "MoveRight",
+      "MoveUp", "MoveDown", "GetLeft", "GetTop", "GetWidth", "GetHeight", "GetMainLeft", "GetMainTop",
+      "GetMainWidth", "GetMainHeight", "GetScreenWidth", "GetScreenHeight", "GetWorkWidth", "GetWorkHeight",
+      "IniWriteString", "IniWriteInteger", "IniWriteBoolean", "IniWriteDateTime", "IniReadString",
+      "IniReadInteger", "IniReadBoolean", "IniReadDateTime", "SaveValue", "LoadValue", "NewWindow",
+      "NewWindowTransparent", "NewDesktopWindowTransparent", "OpenWindow", "OpenWindowTransparent",
+      "OpenDesktopWindowTransparent", "AddMenu", "TrayMenuShow", "TrayMenuHide", "MainMenuShow", "MainMenuHide",
+      "Close", "MainClose", "Minimize", "Maximize", "Restore", "ShowOnTaskBar", "PopMessage",
+      "AddListenStartDrag", "AddListenEndDrag", "AddListenLClick", "AddListenRClick", "AddListenTrayIconLClick",
+      "AddListenTrayIconRClick", "AddListenTrayIconDbLClick", "AddListenTrayIconDbRClick", "RemoveListenStartDrag",
+      "RemoveListenEndDrag", "RemoveListenLClick", "RemoveListenRClick", "RemoveListenTrayIconLClick",
+      "RemoveListenTrayIconRClick", "RemoveListenTrayIconDbLClick", "RemoveListenTrayIconDbRClick",
+      "HTTPDownload", "HTTPGet", "OpenHTTP", "Exec"};
+  std::vector<std::string_view> names;
+  for (const Command& c : Commands()) names.push_back(c.name);
+  EXPECT_EQ(names, expected);
+  // The bridge movie's own spellings reach the same rows.
+  EXPECT_EQ(FindCommand("MainReload")->name, "MainReLoad");
+  EXPECT_EQ(FindCommand("EXEC")->name, "Exec");
+}
+
 TEST_F(BridgeTest, TheTableHoldsEachNameOnceWithoutRegardToCase) {
   for (const Command& c : Commands()) {
     std::string upper(c.name);

@@ -10,12 +10,7 @@ namespace gk {
 std::vector<TFlashForm*> FlashForms;
 
 TFlashForm::TFlashForm(TForm* owner) : TMovieForm(owner, "TFlashForm") {
-  SetBounds(192, 107, 696, 480);
-  SetCaption("FlashForm");
-  flash = NewPlayer();
-  flash->SetBounds(0, 0, 688, 446);
-  flash->SetAlignClient(true);
-  ConnectMouse();
+  SetUpSecondaryWindow("FlashForm");
   try {
     FormCreate();
   } catch (...) {
@@ -34,11 +29,8 @@ void TFlashForm::FormCreate() {
 }
 
 void TFlashForm::FormDestroy() {
-  flash->Stop();
-  flash->StopPlay();
-  flash->SetMovie("");
-  auto it = std::find(FlashForms.begin(), FlashForms.end(), this);
-  if (it != FlashForms.end()) FlashForms.erase(it);
+  StopMovie();
+  RemoveFromList(FlashForms, this);
   FreeBridge();
 }
 

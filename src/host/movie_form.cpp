@@ -82,4 +82,19 @@ void TMovieForm::WndProc(Message& message) {
   }
 }
 
+void TMovieForm::SetUpSecondaryWindow(const std::string& caption) {
+  SetBounds(192, 107, 696, 480);
+  SetCaption(caption);
+  flash = NewPlayer();
+  flash->SetBounds(0, 0, 688, 446);
+  flash->SetAlignClient(true);
+  ConnectMouse();
+}
+
+void TMovieForm::StopMovie() {
+  flash->Stop();
+  flash->StopPlay();
+  flash->SetMovie("");
+}
+
 }  // namespace gk

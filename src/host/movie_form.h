@@ -1,8 +1,10 @@
 #pragma once
 // What every movie window shares: one player control, one bridge, the flash-call hand-over, the
 // drag with the left button, the mouse callbacks and the reload message.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bridge/txml.h"
 #include "platform/forms/form.h"
@@ -35,10 +37,22 @@ class TMovieForm : public TForm {
   // Connects the control's mouse events and the form's to the drag and click handlers.
   void ConnectMouse();
   void MakeBridge();
+  // The settings both secondary window classes start with: position, size, caption, and the
+  // player control filling the client area with its mouse connected.
+  void SetUpSecondaryWindow(const std::string& caption);
+  // Stops the movie and unloads it, as a secondary window does before it goes.
+  void StopMovie();
   // Frees the bridge, and with it the menu items it added, so that later events find none.
   void FreeBridge();
   void WndProc(Message& message) override;
   virtual void WMReloadMovie(Message& message) = 0;
 };
+
+// Takes a window out of its class's list: the first entry that is it, the rest keeping their order.
+template <class Form>
+void RemoveFromList(std::vector<Form*>& list, const Form* form) {
+  auto it = std::find(list.begin(), list.end(), form);
+  if (it != list.end()) list.erase(it);
+}
 
 }  // namespace gk

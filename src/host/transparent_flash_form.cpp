@@ -10,12 +10,7 @@ namespace gk {
 std::vector<TTransparentFlashForm*> TransparentFlashForms;
 
 TTransparentFlashForm::TTransparentFlashForm(TForm* owner) : TMovieForm(owner, "TTransparentFlashForm") {
-  SetBounds(192, 107, 696, 480);
-  SetCaption("TransparentFlashForm");
-  flash = NewPlayer();
-  flash->SetBounds(0, 0, 688, 446);
-  flash->SetAlignClient(true);
-  ConnectMouse();
+  SetUpSecondaryWindow("TransparentFlashForm");
   try {
     FormCreate();
   } catch (...) {
@@ -39,11 +34,8 @@ void TTransparentFlashForm::FormCreate() {
 }
 
 void TTransparentFlashForm::FormDestroy() {
-  flash->Stop();
-  flash->StopPlay();
-  flash->SetMovie("");
-  auto it = std::find(TransparentFlashForms.begin(), TransparentFlashForms.end(), this);
-  if (it != TransparentFlashForms.end()) TransparentFlashForms.erase(it);
+  StopMovie();
+  RemoveFromList(TransparentFlashForms, this);
   FreeBridge();
 }
 

@@ -1,7 +1,8 @@
 // The program on a real X desktop, seen and driven from outside as a user would: it is started
 // in a folder of its own with a test skin (host_skin.as: a red rectangle on a transparent stage
-// at 100,100, draggable, counting left clicks in its title), clicked, dragged and sent the
-// hotkey with xdotool, and read back with xprop, Xlib and screen pixels.
+// at 100,100, draggable, counting left clicks in its title, and a second transparent window at
+// 400,100 with a blue rectangle, host_note.as), clicked, dragged and sent the hotkey with
+// xdotool, and read back with xprop, Xlib and screen pixels.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,11 +16,14 @@ namespace {
 constexpr int kLeft = 100, kTop = 100;        // where the skin puts its window
 constexpr int kWidth = 200, kHeight = 150;    // and its size
 constexpr std::uint32_t kRed = 0xE03020;      // the skin's rectangle: 40,30 to 160,120
+constexpr int kNoteLeft = 400, kNoteTop = 100;  // the second window, 80 by 60
+constexpr std::uint32_t kBlue = 0x2050E0;       // its rectangle: 10,10 to 70,50
 
 class Desktop : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_ = std::make_unique<HostProcess>(GK_TEST_MOVIES "/host_skin.swf");
+    host_ = std::make_unique<HostProcess>(GK_TEST_MOVIES "/host_skin.swf",
+                                          std::vector<std::string>{GK_TEST_MOVIES "/host_note.swf"});
     // The skin's last call titles the window "ready": by then it has set everything up.
     const bool ready = WaitUntil([&] {
       window_ = x11::FindWindow(host_->Pid(), "ready");
@@ -31,6 +35,11 @@ class Desktop : public ::testing::Test {
       const Point at = x11::Position(window_), size = x11::Size(window_);
       return at.x == kLeft && at.y == kTop && size.x == kWidth && size.y == kHeight;
     })) << "the window is not where and as large as the skin asked";
+    ASSERT_TRUE(WaitUntil([&] {
+      note_ = x11::FindWindow(host_->Pid(), "note ready");
+      return note_ != 0 && x11::Viewable(note_) && x11::Position(note_).x == kNoteLeft &&
+             x11::Size(note_).x == 80;
+    })) << "the second window did not open";
   }
 
   void TearDown() override {
@@ -42,14 +51,21 @@ class Desktop : public ::testing::Test {
     return WaitUntil([&] { return x11::Title(window_) == title; });
   }
 
+  static std::string State(unsigned long window) {
+    return Shell("xprop -id " + std::to_string(window) + " _NET_WM_STATE");
+  }
+
   std::unique_ptr<HostProcess> host_;
-  unsigned long window_ = 0;
+  unsigned long window_ = 0;  // the main window
+  unsigned long note_ = 0;    // the transparent window the skin opened
 };
 
-TEST_F(Desktop, TheMainWindowStaysAboveOtherWindowsAndHasNoTaskbarButton) {
-  const std::string state = Shell("xprop -id " + std::to_string(window_) + " _NET_WM_STATE");
-  EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
-  EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+TEST_F(Desktop, TheWindowsStayAboveOtherWindowsAndHaveNoTaskbarButton) {
+  for (unsigned long window : {window_, note_}) {
+    const std::string state = State(window);
+    EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
+    EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+  }
 }
 
 TEST_F(Desktop, OnlyWhatTheSkinDrawsCoversTheDesktop) {
@@ -66,6 +82,14 @@ TEST_F(Desktop, OnlyWhatTheSkinDrawsCoversTheDesktop) {
         << p.x << "," << p.y << ": " << std::hex << x11::ScreenPixel(kLeft + p.x, kTop + p.y);
   }
   EXPECT_TRUE(Near(x11::ScreenPixel(kLeft + 45, kTop + 35), kRed)) << "the rectangle's corner";
+
+  // The same in the second window.
+  ASSERT_TRUE(WaitUntil([] { return Near(x11::ScreenPixel(kNoteLeft + 40, kNoteTop + 30), kBlue); }))
+      << std::hex << x11::ScreenPixel(kNoteLeft + 40, kNoteTop + 30);
+  for (Point p : {Point{4, 4}, Point{75, 55}, Point{40, 55}}) {
+    EXPECT_TRUE(Near(x11::ScreenPixel(kNoteLeft + p.x, kNoteTop + p.y), desktop))
+        << p.x << "," << p.y << ": " << std::hex << x11::ScreenPixel(kNoteLeft + p.x, kNoteTop + p.y);
+  }
 }
 
 TEST_F(Desktop, AClickCallsTheSkinWhichCallsTheHostBack) {
@@ -93,15 +117,18 @@ TEST_F(Desktop, AClickCallsTheSkinWhichCallsTheHostBack) {
   EXPECT_TRUE(TitleBecomes("clicked 2")) << x11::Title(window_);
 }
 
-TEST_F(Desktop, TheHotkeyHidesTheMainWindowAndShowsItAgain) {
+TEST_F(Desktop, TheHotkeyHidesEveryWindowAndShowsTheMainWindowAgain) {
   Shell("xdotool key ctrl+F1");
-  ASSERT_TRUE(WaitUntil([&] { return !x11::Viewable(window_); })) << "Ctrl+F1 did not hide the window";
+  ASSERT_TRUE(WaitUntil([&] { return !x11::Viewable(window_) && !x11::Viewable(note_); }))
+      << "Ctrl+F1 did not hide the windows";
   Shell("xdotool key ctrl+F1");
-  ASSERT_TRUE(WaitUntil([&] { return x11::Viewable(window_); })) << "Ctrl+F1 did not show the window again";
-  // Shown where it was, still above the others.
+  ASSERT_TRUE(WaitUntil([&] { return x11::Viewable(window_); })) << "Ctrl+F1 did not show the main window again";
+  // Shown where it was, still above the others; the second window stays hidden.
   EXPECT_EQ(x11::Position(window_).x, kLeft);
-  const std::string state = Shell("xprop -id " + std::to_string(window_) + " _NET_WM_STATE");
+  EXPECT_EQ(x11::Position(window_).y, kTop);
+  const std::string state = State(window_);
   EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
+  EXPECT_FALSE(x11::Viewable(note_));
 }
 
 TEST_F(Desktop, DraggingMovesTheWindowWithTheCursor) {

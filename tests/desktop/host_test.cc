@@ -5,8 +5,11 @@
 // xdotool, and read back with xprop, Xlib and screen pixels.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop_probe.h"
 
@@ -43,7 +46,7 @@ class Desktop : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", host_->Log().c_str());
+    if (host_ && HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", host_->Log().c_str());
     host_.reset();
   }
 

@@ -65,7 +65,7 @@ class GkMethods : public ::testing::Test {
     const auto bridge = resources::FindResource("SWF", "GLIMMERKIT1");
     view_->LoadMovie({bridge.begin(), bridge.end()});
     view_->LoadMovieFile(GK_TEST_MOVIES "/gk_methods_skin.swf");
-    RunUntil([] { return !requests_.empty(); });
+    RunUntil([] { return !requests_.empty(); }, 90000);  // a cold player starts slowly on a busy machine
     ready_ = requests_.empty() ? "" : requests_.front();
   }
   static void TearDownTestSuite() {

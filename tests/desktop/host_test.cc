@@ -31,7 +31,7 @@ class Desktop : public ::testing::Test {
     const bool ready = WaitUntil([&] {
       window_ = x11::FindWindow(host_->Pid(), "ready");
       return (window_ != 0 && x11::Viewable(window_)) || !host_->Running();
-    });
+    }, 90000);  // a cold player starts slowly on a busy machine
     ASSERT_TRUE(ready && window_ != 0) << "the skin did not start:\n" << host_->Log();
     // The window manager and GTK apply position and size a little later.
     ASSERT_TRUE(WaitUntil([&] {

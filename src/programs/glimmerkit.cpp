@@ -69,8 +69,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Keep-above, taskbar hints, the desktop layer and the global hotkey are X11 features: on a
+  // Wayland session the program runs through XWayland.
+  gdk_set_allowed_backends("x11");
   if (!gtk_init_check(&argc, &argv)) {
-    std::fprintf(stderr, "glimmerkit: cannot open the display (is DISPLAY set?)\n");
+    std::fprintf(stderr, "glimmerkit: cannot open the X display (is DISPLAY set?)\n");
     return 1;
   }
   // Ruffle starts loading now, while the windows are made.

@@ -206,9 +206,12 @@ bool GtkDesktop::ShowWindow(HWND window, int command) {
   }
   w->Visible = true;
   if (!was) {
+    // GTK maps a window shown again where it was first placed, unless told otherwise before the
+    // map; and the window manager may place it elsewhere: keep the position the program set.
+    const int left = w->Bounds.left, top = w->Bounds.top;
+    gtk_window_move(win, left, top);
     gtk_widget_show(w->Window);
-    // Mapping may let the window manager place it elsewhere: keep the position the program set.
-    gtk_window_move(win, w->Bounds.left, w->Bounds.top);
+    gtk_window_move(win, left, top);
   }
   return was;
 }

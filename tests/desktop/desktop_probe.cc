@@ -1,0 +1,226 @@
+#include "desktop_probe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace gk::desktop_test {
+namespace fs = std::filesystem;
+
+std::string Shell(const std::string& command, int* status) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) throw std::runtime_error("cannot run " + command);
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  int s = pclose(p);
+  if (status) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  return out;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+namespace {
+
+// The executable in the folder, hard-linked where the file system allows it (it is large in
+// a sanitized build); /proc/self/exe must name the folder, so a symbolic link will not do.
+void PlaceExecutable(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::create_hard_link(from, to, ec);
+  if (ec) fs::copy_file(from, to);
+}
+
+}  // namespace
+
+HostProcess::HostProcess(const std::string& skin, const std::vector<std::string>& extra) {
+  const fs::path program(GK_PROGRAM);
+  const fs::path build = program.parent_path();
+  std::string tmpl = (fs::path(GK_TEST_MOVIES) / "host-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a folder for the program");
+  folder_ = tmpl;
+  const fs::path folder(folder_);
+  PlaceExecutable(program, folder / "glimmerkit");
+  fs::create_directory_symlink(build / "ruffle", folder / "ruffle");
+  fs::create_directory_symlink(build / "gk-player-extension", folder / "gk-player-extension");
+  fs::copy_file(skin, folder / "skin.swf");
+  for (const std::string& file : extra) fs::copy_file(file, folder / fs::path(file).filename());
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string log = (folder / "host.log").string();
+  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const std::string exe = (folder / "glimmerkit").string();
+  char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>("--trace"), nullptr};
+  // Started from another directory: the program finds its skin beside itself.
+  const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start " + exe);
+}
+
+HostProcess::~HostProcess() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    bool gone = WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) != 0; }, 10000);
+    if (!gone) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder_, ec);
+}
+
+std::string HostProcess::Log() const {
+  std::ifstream in(fs::path(folder_) / "host.log");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool HostProcess::Running() {
+  int status = 0;
+  if (pid_ <= 0) return false;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    pid_ = -1;
+    return false;
+  }
+  return true;
+}
+
+namespace x11 {
+namespace {
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+Display* X() {
+  static Display* display = [] {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) throw std::runtime_error("cannot open the display");
+    // Windows may go away while they are looked at.
+    XSetErrorHandler(IgnoreErrors);
+    return d;
+  }();
+  return display;
+}
+
+bool PidOf(Window w, unsigned long* pid) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  const Atom atom = XInternAtom(X(), "_NET_WM_PID", False);
+  bool ok = XGetWindowProperty(X(), w, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+                Success &&
+            data && count == 1;
+  if (ok) *pid = *reinterpret_cast<unsigned long*>(data);
+  if (data) XFree(data);
+  return ok;
+}
+
+void Collect(Window w, pid_t pid, std::vector<unsigned long>& out, int depth) {
+  unsigned long owner = 0;
+  if (PidOf(w, &owner) && owner == static_cast<unsigned long>(pid)) {
+    out.push_back(w);
+    return;
+  }
+  if (depth > 3) return;
+  Window root, parent, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(X(), w, &root, &parent, &children, &n)) return;
+  for (unsigned int i = 0; i < n; ++i) Collect(children[i], pid, out, depth + 1);
+  if (children) XFree(children);
+}
+
+}  // namespace
+
+std::vector<unsigned long> WindowsOf(pid_t pid) {
+  std::vector<unsigned long> out;
+  Collect(DefaultRootWindow(X()), pid, out, 0);
+  return out;
+}
+
+std::string Title(unsigned long window) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string title;
+  const Atom name = XInternAtom(X(), "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(X(), "UTF8_STRING", False);
+  if (XGetWindowProperty(X(), window, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
+      data) {
+    title.assign(reinterpret_cast<char*>(data), count);
+  }
+  if (data) XFree(data);
+  return title;
+}
+
+unsigned long FindWindow(pid_t pid, const std::string& title) {
+  for (unsigned long w : WindowsOf(pid))
+    if (Title(w) == title) return w;
+  return 0;
+}
+
+bool Viewable(unsigned long window) {
+  XWindowAttributes a{};
+  return XGetWindowAttributes(X(), window, &a) && a.map_state == IsViewable;
+}
+
+Point Position(unsigned long window) {
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(X(), window, DefaultRootWindow(X()), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
+Point Size(unsigned long window) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(X(), window, &a)) return {};
+  return {a.width, a.height};
+}
+
+std::uint32_t ScreenPixel(int x, int y) {
+  XImage* image = XGetImage(X(), DefaultRootWindow(X()), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0xFFFFFFFF;
+  const unsigned long p = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  return static_cast<std::uint32_t>(p & 0xFFFFFF);
+}
+
+}  // namespace x11
+
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
+  for (int shift : {0, 8, 16}) {
+    const int ca = static_cast<int>((a >> shift) & 0xFF), cb = static_cast<int>((b >> shift) & 0xFF);
+    if (ca - cb > tolerance || cb - ca > tolerance) return false;
+  }
+  return true;
+}
+
+}  // namespace gk::desktop_test

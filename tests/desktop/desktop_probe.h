@@ -1,0 +1,64 @@
+// What the desktop tests use to start the program and look at the screen from outside it: the
+// program run in a folder of its own, shell commands (xdotool, xprop), and X11 reads.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gk::desktop_test {
+
+// Runs a shell command; returns its standard output. status receives the exit status.
+std::string Shell(const std::string& command, int* status = nullptr);
+
+// Polls done() every 50 ms until it holds or the time-out passes; returns done().
+bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 30000);
+
+// The program started with --trace in a fresh folder holding its executable, the player's
+// files and the given skin as "skin.swf"; killed and its folder removed when this goes.
+class HostProcess {
+ public:
+  // extra: further files copied into the folder under their own names.
+  explicit HostProcess(const std::string& skin, const std::vector<std::string>& extra = {});
+  ~HostProcess();
+  HostProcess(const HostProcess&) = delete;
+  HostProcess& operator=(const HostProcess&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  const std::string& Folder() const { return folder_; }
+  // What the program printed on standard error so far (the --trace lines).
+  std::string Log() const;
+  bool Running();
+
+ private:
+  std::string folder_;
+  pid_t pid_ = -1;
+};
+
+struct Point {
+  int x = 0, y = 0;
+};
+
+// X11 reads. Windows are X window ids.
+namespace x11 {
+// The top-level client windows that process pid made (by _NET_WM_PID), mapped or not.
+std::vector<unsigned long> WindowsOf(pid_t pid);
+// The first window of pid whose title is exactly title, or 0.
+unsigned long FindWindow(pid_t pid, const std::string& title);
+std::string Title(unsigned long window);
+bool Viewable(unsigned long window);
+// The top-left corner of the window's contents on the screen.
+Point Position(unsigned long window);
+// The width and height of the window's contents.
+Point Size(unsigned long window);
+// The colour (0xRRGGBB) the screen shows at x, y, as a screenshot of the root window has it.
+std::uint32_t ScreenPixel(int x, int y);
+}  // namespace x11
+
+// The colours are alike within tolerance in each channel.
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 12);
+
+}  // namespace gk::desktop_test

@@ -1,0 +1,157 @@
+// The program on a real X desktop, seen and driven from outside as a user would: it is started
+// in a folder of its own with a test skin (host_skin.as: a red rectangle on a transparent stage
+// at 100,100, draggable, counting left clicks in its title, and a second transparent window at
+// 400,100 with a blue rectangle, host_note.as), clicked, dragged and sent the hotkey with
+// xdotool, and read back with xprop, Xlib and screen pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop_probe.h"
+
+namespace gk::desktop_test {
+namespace {
+
+constexpr int kLeft = 100, kTop = 100;        // where the skin puts its window
+constexpr int kWidth = 200, kHeight = 150;    // and its size
+constexpr std::uint32_t kRed = 0xE03020;      // the skin's rectangle: 40,30 to 160,120
+constexpr int kNoteLeft = 400, kNoteTop = 100;  // the second window, 80 by 60
+constexpr std::uint32_t kBlue = 0x2050E0;       // its rectangle: 10,10 to 70,50
+
+class Desktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = std::make_unique<HostProcess>(GK_TEST_MOVIES "/host_skin.swf",
+                                          std::vector<std::string>{GK_TEST_MOVIES "/host_note.swf"});
+    // The skin's last call titles the window "ready": by then it has set everything up.
+    const bool ready = WaitUntil([&] {
+      window_ = x11::FindWindow(host_->Pid(), "ready");
+      return (window_ != 0 && x11::Viewable(window_)) || !host_->Running();
+    }, 90000);  // a cold player starts slowly on a busy machine
+    ASSERT_TRUE(ready && window_ != 0) << "the skin did not start:\n" << host_->Log();
+    // The window manager and GTK apply position and size a little later.
+    ASSERT_TRUE(WaitUntil([&] {
+      const Point at = x11::Position(window_), size = x11::Size(window_);
+      return at.x == kLeft && at.y == kTop && size.x == kWidth && size.y == kHeight;
+    })) << "the window is not where and as large as the skin asked";
+    ASSERT_TRUE(WaitUntil([&] {
+      note_ = x11::FindWindow(host_->Pid(), "note ready");
+      return note_ != 0 && x11::Viewable(note_) && x11::Position(note_).x == kNoteLeft &&
+             x11::Size(note_).x == 80;
+    })) << "the second window did not open";
+  }
+
+  void TearDown() override {
+    if (host_ && HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", host_->Log().c_str());
+    host_.reset();
+  }
+
+  bool TitleBecomes(const std::string& title) {
+    return WaitUntil([&] { return x11::Title(window_) == title; });
+  }
+
+  static std::string State(unsigned long window) {
+    return Shell("xprop -id " + std::to_string(window) + " _NET_WM_STATE");
+  }
+
+  std::unique_ptr<HostProcess> host_;
+  unsigned long window_ = 0;  // the main window
+  unsigned long note_ = 0;    // the transparent window the skin opened
+};
+
+TEST_F(Desktop, TheWindowsStayAboveOtherWindowsAndHaveNoTaskbarButton) {
+  for (unsigned long window : {window_, note_}) {
+    const std::string state = State(window);
+    EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
+    EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+  }
+}
+
+TEST_F(Desktop, OnlyWhatTheSkinDrawsCoversTheDesktop) {
+  // The desktop's colour, as the compositor draws it beside the window.
+  const std::uint32_t desktop = x11::ScreenPixel(kLeft - 30, kTop - 30);
+  ASSERT_FALSE(Near(desktop, 0xFFFFFF)) << "the desktop must differ from the stage's white background";
+  ASSERT_FALSE(Near(desktop, kRed));
+  // Inside the rectangle: the skin's colour, once the player has drawn it.
+  ASSERT_TRUE(WaitUntil([] { return Near(x11::ScreenPixel(kLeft + 100, kTop + 75), kRed); }))
+      << std::hex << x11::ScreenPixel(kLeft + 100, kTop + 75);
+  // Inside the window but outside the rectangle: the desktop shows through the stage.
+  for (Point p : {Point{10, 10}, Point{190, 140}, Point{20, 75}, Point{100, 135}}) {
+    EXPECT_TRUE(Near(x11::ScreenPixel(kLeft + p.x, kTop + p.y), desktop))
+        << p.x << "," << p.y << ": " << std::hex << x11::ScreenPixel(kLeft + p.x, kTop + p.y);
+  }
+  EXPECT_TRUE(Near(x11::ScreenPixel(kLeft + 45, kTop + 35), kRed)) << "the rectangle's corner";
+
+  // The same in the second window.
+  ASSERT_TRUE(WaitUntil([] { return Near(x11::ScreenPixel(kNoteLeft + 40, kNoteTop + 30), kBlue); }))
+      << std::hex << x11::ScreenPixel(kNoteLeft + 40, kNoteTop + 30);
+  for (Point p : {Point{4, 4}, Point{75, 55}, Point{40, 55}}) {
+    EXPECT_TRUE(Near(x11::ScreenPixel(kNoteLeft + p.x, kNoteTop + p.y), desktop))
+        << p.x << "," << p.y << ": " << std::hex << x11::ScreenPixel(kNoteLeft + p.x, kNoteTop + p.y);
+  }
+}
+
+TEST_F(Desktop, AClickCallsTheSkinWhichCallsTheHostBack) {
+  const std::string click = "xdotool mousemove " + std::to_string(kLeft + 100) + " " + std::to_string(kTop + 75) +
+                            " click 1";
+  Shell(click);
+  ASSERT_TRUE(TitleBecomes("clicked 1")) << x11::Title(window_);
+  // The host called the listener, which saved a value and read it back through the host; the
+  // trace prints each request when it is answered, and the callback when it has returned.
+  const std::string log = host_->Log();
+  const auto saved = log.find("<invoke name=\"SaveValue\" returntype=\"xml\"><arguments><string>clicks</string>"
+                              "<string>1</string></arguments></invoke>");
+  ASSERT_NE(saved, std::string::npos) << log;
+  const auto loaded = log.find("<invoke name=\"LoadValue\" returntype=\"xml\"><arguments><string>clicks</string>"
+                               "</arguments></invoke> -> <string>1</string>",
+                               saved);
+  ASSERT_NE(loaded, std::string::npos) << log;
+  const auto callback = log.find("callback", loaded);
+  ASSERT_NE(callback, std::string::npos) << log;
+  const std::string line = log.substr(callback, log.find('\n', callback) - callback);
+  EXPECT_NE(line.find("<invoke name=\"onClick\" returntype=\"xml\"><arguments></arguments></invoke> -> <undefined/>"),
+            std::string::npos)
+      << line;
+  Shell(click);
+  EXPECT_TRUE(TitleBecomes("clicked 2")) << x11::Title(window_);
+}
+
+TEST_F(Desktop, TheHotkeyHidesEveryWindowAndShowsTheMainWindowAgain) {
+  Shell("xdotool key ctrl+F1");
+  ASSERT_TRUE(WaitUntil([&] { return !x11::Viewable(window_) && !x11::Viewable(note_); }))
+      << "Ctrl+F1 did not hide the windows";
+  Shell("xdotool key ctrl+F1");
+  ASSERT_TRUE(WaitUntil([&] { return x11::Viewable(window_); })) << "Ctrl+F1 did not show the main window again";
+  // Shown where it was, still above the others; the second window stays hidden.
+  EXPECT_EQ(x11::Position(window_).x, kLeft);
+  EXPECT_EQ(x11::Position(window_).y, kTop);
+  const std::string state = State(window_);
+  EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
+  EXPECT_FALSE(x11::Viewable(note_));
+}
+
+TEST_F(Desktop, DraggingMovesTheWindowWithTheCursor) {
+  // Press over the rectangle, move in steps by (+60, +45), release.
+  const int x = kLeft + 80, y = kTop + 60;
+  std::string drag = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1";
+  for (int step = 1; step <= 3; ++step) {
+    drag += " mousemove " + std::to_string(x + 20 * step) + " " + std::to_string(y + 15 * step);
+  }
+  drag += " mouseup 1";
+  Shell(drag);
+  // The release is also a click: once the skin has heard it, the drag is over.
+  ASSERT_TRUE(TitleBecomes("clicked 1")) << x11::Title(window_);
+  ASSERT_TRUE(WaitUntil([&] {
+    const Point p = x11::Position(window_);
+    return p.x == kLeft + 60 && p.y == kTop + 45;
+  })) << x11::Position(window_).x << "," << x11::Position(window_).y;
+  // And the skin's drawing went with it.
+  EXPECT_TRUE(WaitUntil([] { return Near(x11::ScreenPixel(kLeft + 60 + 100, kTop + 45 + 75), kRed); }));
+}
+
+}  // namespace
+}  // namespace gk::desktop_test

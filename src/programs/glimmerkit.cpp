@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   // Keep-above, taskbar hints, the desktop layer and the global hotkey are X11 features: on a
   // Wayland session the program runs through XWayland.
   gdk_set_allowed_backends("x11");
+  g_set_prgname("glimmerkit");  // the windows' class, as window managers and tools see it
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "glimmerkit: cannot open the X display (is DISPLAY set?)\n");
     return 1;

@@ -72,7 +72,6 @@ HWND GtkDesktop::CreateWindowEx(const CreateParams& params, WindowEvents* events
 
   w->Window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(w->Window), w->Caption.c_str());
-  gtk_window_set_wmclass(GTK_WINDOW(w->Window), "glimmerkit", "Glimmerkit");
   // Every window can become transparent later, and the visual must be chosen before it is shown.
   GdkScreen* screen = gtk_widget_get_screen(w->Window);
   if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(w->Window, rgba);

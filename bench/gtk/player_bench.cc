@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_wait.h"
 #include "flash_view.h"
 #include "test_movies.h"
 
@@ -29,19 +30,10 @@ using gk::gtk::FlashView;
 
 namespace {
 
-bool RunUntil(const std::function<bool()>& done, int timeout_ms = 60000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done() && Clock::now() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(200);
-  }
-  return done();
-}
+using gk::test::Invoke;
+using gk::test::RunUntil;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-std::string Invoke(const std::string& name, const std::string& args = "") {
-  return "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>" + args + "</arguments></invoke>";
-}
 
 // Parent of every process.
 std::map<pid_t, pid_t> Parents() {

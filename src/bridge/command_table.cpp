@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bridge/txml.h"
+#include "platform/ascii.h"
 
 namespace gk {
 namespace {
@@ -106,19 +107,10 @@ const Command kCommands[] = {
 };
 // clang-format on
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 // FNV-1a over the lower-cased name.
 std::uint32_t HashNoCase(std::string_view s) {
   std::uint32_t h = 2166136261u;
-  for (char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 16777619u;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 16777619u;
   return h;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/http_client.h"
 
+#include "platform/ascii.h"
+
 #include <curl/curl.h>
 
 #include <charconv>
@@ -19,17 +21,6 @@ constexpr long kReceiveBufferBytes = 512 * 1024;
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i], b = prefix[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
 }
 
 std::string_view Trimmed(std::string_view s) {

@@ -1,13 +1,13 @@
 #include "platform/ini_text.h"
 
+#include "platform/ascii.h"
+
 #include <locale>
 
 #include "platform/text.h"
 
 namespace gk {
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsAscii(std::string_view s) {
   for (char c : s)
@@ -53,12 +53,7 @@ std::string_view TrimIniBlanks(std::string_view s) {
 }
 
 bool IniNamesEqual(std::string_view a, std::string_view b) {
-  if (IsAscii(a) && IsAscii(b)) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-  }
+  if (IsAscii(a) && IsAscii(b)) return EqualsNoCase(a, b);
   return Folded(a) == Folded(b);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_wait.h"
 #include "bridge_methods.h"
 #include "flash_view.h"
 #include "resource_table.h"
@@ -20,21 +21,12 @@
 namespace gk::gtk {
 namespace {
 
+using test::Invoke;
+using test::RunUntil;
+
 using bridge_methods::kMethods;
 using bridge_methods::MethodRow;
 using bridge_methods::Result;
-
-bool RunUntil(const std::function<bool()>& done, int timeout_ms = 30000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return done();
-}
-
-std::string Invoke(const std::string& name, const std::string& args = "") {
-  return "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>" + args + "</arguments></invoke>";
-}
 
 std::string Str(const std::string& s) { return "<string>" + s + "</string>"; }
 

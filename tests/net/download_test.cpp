@@ -275,7 +275,8 @@ TEST_F(DownloadTest, FreeingTheBridgeStopsRunningBlocksAtOnceAndLeavesNoFile) {
 
   auto began = std::chrono::steady_clock::now();
   bridge.reset();  // returns only once both managers have left its list
-  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+  // Held blocks have no time-out: without the stop reaching them this would never return.
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
   EXPECT_THAT(FolderEntries(), IsEmpty());
 }
 

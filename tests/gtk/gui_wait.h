@@ -1,0 +1,26 @@
+// Waiting on the GLib loop for the player view's tests and benchmarks, and the request text
+// they compare with.
+#pragma once
+
+#include <glib.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace gk::test {
+
+// Runs the GUI loop until done() or the timeout; returns done().
+inline bool RunUntil(const std::function<bool()>& done, int timeout_ms = 30000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(200);
+  }
+  return done();
+}
+
+inline std::string Invoke(const std::string& name, const std::string& args = "") {
+  return "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>" + args + "</arguments></invoke>";
+}
+
+}  // namespace gk::test

@@ -2,13 +2,12 @@
 // program, document, folder or address with its default action.
 #include "bridge/txml.h"
 #include "commands/browser_command.h"
+#include "platform/forms/application.h"
 #include "platform/platform.h"
 
 namespace gk {
 namespace {
 
-// The application's title, the caption of its message boxes.
-constexpr char kApplicationTitle[] = "zorb";
 constexpr char kOutOfMemoryMessage[] = "内存不足，无法浏览网页。";
 constexpr char kOpenFailedMessage[] = "打开网页失败！";
 
@@ -31,7 +30,7 @@ void TXML::DoOpenHTTP() {
   const int result = program.empty() ? platform.ShellExecuteFile(url, "", ShellShow::Maximized)
                                      : platform.ShellExecuteFile(program, url, ShellShow::Maximized);
   if (result > 32) return;
-  platform.ShowMessageBox(result == 0 ? kOutOfMemoryMessage : kOpenFailedMessage, kApplicationTitle);
+  platform.ShowMessageBox(result == 0 ? kOutOfMemoryMessage : kOpenFailedMessage, Application().Title());
 }
 
 void TXML::DoExec() {

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "platform/global_hotkeys.h"
-#include "platform/message_boxes.h"
 #include "platform/system_metrics.h"
 #include "platform/tray_icon_backend.h"
 #include "platform/window_system.h"
@@ -25,18 +24,6 @@ NativeWindows& Platform::Windows() { NoDesktop("windows"); }
 std::unique_ptr<TrayIconBackend> Platform::CreateTrayIcon() { NoDesktop("tray icon"); }
 PopupMenus& Platform::Menus() { NoDesktop("popup menus"); }
 GlobalHotkeys& Platform::Hotkeys() { NoDesktop("global hotkeys"); }
-// A backend without a message-box concern of its own shows errors in its simple message box.
-MessageBoxes& Platform::MessageBox() {
-  struct Simple : MessageBoxes {
-    Platform* platform = nullptr;
-    void ShowMessageBox(const std::string& title, const std::string& text) override {
-      platform->ShowMessageBox(text, title);
-    }
-  };
-  thread_local Simple simple;
-  simple.platform = this;
-  return simple;
-}
 SystemMetrics& Platform::Metrics() { NoDesktop("system metrics"); }
 
 Platform& CurrentPlatform() {

@@ -14,7 +14,6 @@ class NativeWindows;
 class TrayIconBackend;
 class PopupMenus;
 class GlobalHotkeys;
-class MessageBoxes;
 class SystemMetrics;
 }  // namespace gk
 
@@ -27,14 +26,12 @@ class Platform {
   virtual ~Platform() = default;
   virtual std::unique_ptr<PlayerBackend> CreatePlayer() = 0;
 
-  // ---- Desktop: windows, tray icon and menus, hotkeys, message boxes, display ----
-  // A backend without a desktop of its own leaves these as they are; they fail when used
-  // (MessageBox falls back on ShowMessageBox).
+  // ---- Desktop: windows, tray icon and menus, hotkeys, display ----
+  // A backend without a desktop of its own leaves these as they are; they fail when used.
   virtual NativeWindows& Windows();
   virtual std::unique_ptr<TrayIconBackend> CreateTrayIcon();
   virtual PopupMenus& Menus();
   virtual GlobalHotkeys& Hotkeys();
-  virtual MessageBoxes& MessageBox();
   virtual SystemMetrics& Metrics();
 
   // ---- INI storage ----

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bridge/bridge_fixture.h"
+#include "platform/forms/application.h"
 #include "platform/platform.h"
 
 namespace gk {
@@ -20,6 +21,11 @@ class ShellCommandsTest : public testing::BridgeTest {
     BridgeTest::SetUp();
     desktop = dynamic_cast<sim::SimPlatform*>(&CurrentPlatform());
     ASSERT_NE(desktop, nullptr);
+    Application().SetTitle("zorb");  // as start-up names the application
+  }
+  void TearDown() override {
+    ResetApplication();
+    BridgeTest::TearDown();
   }
   sim::SimPlatform* desktop = nullptr;
 };

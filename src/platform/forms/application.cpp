@@ -1,7 +1,6 @@
 #include "platform/forms/application.h"
 
 #include "platform/forms/form.h"
-#include "platform/message_boxes.h"
 #include "platform/platform.h"
 
 namespace gk {
@@ -63,7 +62,7 @@ void TApplication::DestroyForms() {
 }
 
 void TApplication::HandleException(const std::exception& error) {
-  CurrentPlatform().MessageBox().ShowMessageBox(FTitle, error.what());
+  CurrentPlatform().ShowMessageBox(error.what(), FTitle);
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
@@ -72,7 +71,7 @@ void TApplication::HandleException(std::exception_ptr error) {
   } catch (const std::exception& e) {
     HandleException(e);
   } catch (...) {
-    CurrentPlatform().MessageBox().ShowMessageBox(FTitle, "unknown error");
+    CurrentPlatform().ShowMessageBox("unknown error", FTitle);
   }
 }
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/global_hotkeys.h"
-#include "platform/message_boxes.h"
 #include "platform/system_metrics.h"
 #include "platform/tray_icon_backend.h"
 #include "platform/window_system.h"
@@ -38,7 +37,7 @@ struct GtkNativeWindow {
   GtkWidget* Fixed = nullptr;   // its client area, where players sit
 };
 
-class GtkDesktop : public NativeWindows, public PopupMenus, public MessageBoxes, public SystemMetrics {
+class GtkDesktop : public NativeWindows, public PopupMenus, public SystemMetrics {
  public:
   GtkDesktop();
   ~GtkDesktop() override;
@@ -69,8 +68,8 @@ class GtkDesktop : public NativeWindows, public PopupMenus, public MessageBoxes,
   void TrackPopupMenu(const std::vector<std::string>& captions, Point at,
                       std::function<void(std::size_t)> choose) override;
 
-  // ---- MessageBoxes ----
-  void ShowMessageBox(const std::string& title, const std::string& text) override;
+  // ---- The simple message box: modal, with one OK button ----
+  void ShowMessageBox(const std::string& title, const std::string& text);
 
   // ---- SystemMetrics ----
   int GetSystemMetrics(int index) override;

@@ -17,7 +17,6 @@ class GtkPlatform : public Platform {
   std::unique_ptr<TrayIconBackend> CreateTrayIcon() override { return CreateGtkTrayIcon(); }
   PopupMenus& Menus() override { return FDesktop; }
   GlobalHotkeys& Hotkeys() override { return FHotkeys; }
-  MessageBoxes& MessageBox() override { return FDesktop; }
   SystemMetrics& Metrics() override { return FDesktop; }
   std::string BrowserCommand() override;
   int ShellExecuteFile(const std::string& file, const std::string& params, ShellShow show) override;

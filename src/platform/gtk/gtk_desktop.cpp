@@ -392,13 +392,12 @@ gboolean GtkDesktop::OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;  // the form decides whether and when the window goes
 }
 
-gboolean GtkDesktop::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
+gboolean GtkDesktop::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   auto* w = static_cast<GtkNativeWindow*>(data);
   if (!gDesktop) return FALSE;
   // The window manager may have moved the window (a user dragging a framed window): follow it.
   int x = 0, y = 0;
   gtk_window_get_position(GTK_WINDOW(w->Window), &x, &y);
-  (void)event;
   if (x != w->Bounds.left || y != w->Bounds.top) {
     int width = w->Bounds.Width(), height = w->Bounds.Height();
     w->Bounds = {x, y, x + width, y + height};
@@ -406,7 +405,7 @@ gboolean GtkDesktop::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer 
   return FALSE;
 }
 
-gboolean GtkDesktop::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+gboolean GtkDesktop::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* w = static_cast<GtkNativeWindow*>(data);
   if (w->Transparent) {
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
@@ -415,7 +414,6 @@ gboolean GtkDesktop::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   }
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
-  (void)widget;
   return FALSE;
 }
 

@@ -120,12 +120,18 @@ TEST_F(Desktop, AClickCallsTheSkinWhichCallsTheHostBack) {
   EXPECT_TRUE(TitleBecomes("clicked 2")) << x11::Title(window_);
 }
 
-TEST_F(Desktop, TheHotkeyHidesEveryWindowAndShowsTheMainWindowAgain) {
+TEST_F(Desktop, TheHotkeyHidesEveryWindowAndShowsTheMainWindowAgainWhateverTheLockKeys) {
+  // Num Lock on for the first press, Caps Lock for the second: neither may stop the hotkey.
+  Shell("xdotool key Num_Lock");
   Shell("xdotool key ctrl+F1");
+  Shell("xdotool key Num_Lock");
   ASSERT_TRUE(WaitUntil([&] { return !x11::Viewable(window_) && !x11::Viewable(note_); }))
-      << "Ctrl+F1 did not hide the windows";
+      << "Ctrl+F1 with Num Lock on did not hide the windows";
+  Shell("xdotool key Caps_Lock");
   Shell("xdotool key ctrl+F1");
-  ASSERT_TRUE(WaitUntil([&] { return x11::Viewable(window_); })) << "Ctrl+F1 did not show the main window again";
+  Shell("xdotool key Caps_Lock");
+  ASSERT_TRUE(WaitUntil([&] { return x11::Viewable(window_); }))
+      << "Ctrl+F1 with Caps Lock on did not show the main window again";
   // Shown where it was, still above the others; the second window stays hidden.
   EXPECT_EQ(x11::Position(window_).x, kLeft);
   EXPECT_EQ(x11::Position(window_).y, kTop);

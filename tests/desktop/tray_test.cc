@@ -1,0 +1,78 @@
+// The tray icon on a real X desktop: a system tray (trayer) embeds it, and clicks on it reach
+// the skin as a user's would (tray_skin.as: every tray event and its menu item title the main
+// window). A left click is reported; a right click opens the menu, whose item calls the skin;
+// once the skin has taken the menu away, a right click is reported instead.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "desktop_probe.h"
+
+namespace gk::desktop_test {
+namespace {
+
+class Tray : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The tray must run before the program, so the icon finds it when it is shown.
+    tray_ = std::stoi(Shell("trayer --edge top --align right --widthtype request --height 24 --expand false "
+                            ">/dev/null 2>&1 & echo $!"));
+    ASSERT_TRUE(WaitUntil([&] { return !PanelWindow().empty(); })) << "the system tray did not start";
+    host_ = std::make_unique<HostProcess>(GK_TEST_MOVIES "/tray_skin.swf");
+    ASSERT_TRUE(WaitUntil([&] {
+      window_ = x11::FindWindow(host_->Pid(), "ready");
+      return window_ != 0 || !host_->Running();
+    }, 90000)) << host_->Log();
+    ASSERT_NE(window_, 0u) << "the skin did not start:\n" << host_->Log();
+  }
+
+  void TearDown() override {
+    if (host_ && HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", host_->Log().c_str());
+    host_.reset();
+    if (tray_ > 0) ::kill(tray_, SIGTERM);
+  }
+
+  static std::string PanelWindow() { return Shell("xdotool search --name '^panel$' | head -n 1"); }
+
+  // Clicks the icon, which sits at the left of the tray's panel.
+  void ClickIcon(int button) {
+    Shell("eval $(xdotool getwindowgeometry --shell " + PanelWindow() + "); xdotool mousemove $((X + 12)) $((Y + 12)) click " +
+          std::to_string(button));
+  }
+
+  static int VisibleWindowsOfProgram() {
+    return std::stoi(Shell("xdotool search --onlyvisible --class glimmerkit 2>/dev/null | wc -l"));
+  }
+
+  bool TitleBecomes(const std::string& title) {
+    return WaitUntil([&] { return x11::Title(window_) == title; });
+  }
+
+  pid_t tray_ = -1;
+  std::unique_ptr<HostProcess> host_;
+  unsigned long window_ = 0;
+};
+
+TEST_F(Tray, ClicksOnTheIconAndItsMenuReachTheSkin) {
+  ClickIcon(1);
+  EXPECT_TRUE(TitleBecomes("tray left")) << x11::Title(window_);
+
+  // With the menu attached a right click opens it instead of being reported.
+  const int before = VisibleWindowsOfProgram();
+  ClickIcon(3);
+  ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsOfProgram() > before; })) << "the tray menu did not open";
+  EXPECT_NE(x11::Title(window_), "tray right");
+  Shell("xdotool key Down Return");  // the skin's item comes first
+  EXPECT_TRUE(TitleBecomes("menu picked")) << x11::Title(window_);
+
+  // The item's function took the menu away: now the right click is the skin's to hear.
+  ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsOfProgram() == before; })) << "the menu did not close";
+  ClickIcon(3);
+  EXPECT_TRUE(TitleBecomes("tray right")) << x11::Title(window_);
+}
+
+}  // namespace
+}  // namespace gk::desktop_test

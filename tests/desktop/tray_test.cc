@@ -68,10 +68,16 @@ TEST_F(Tray, ClicksOnTheIconAndItsMenuReachTheSkin) {
   Shell("xdotool key Down Return");  // the skin's item comes first
   EXPECT_TRUE(TitleBecomes("menu picked")) << x11::Title(window_);
 
-  // The item's function took the menu away: now the right click is the skin's to hear.
+  // The item's function took the menu away: now the right click is the skin's to hear. A click
+  // while the closing menu still holds the pointer goes nowhere, so it may take another.
   ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsOfProgram() == before; })) << "the menu did not close";
-  ClickIcon(3);
-  EXPECT_TRUE(TitleBecomes("tray right")) << x11::Title(window_);
+  bool heard = false;
+  for (int attempt = 0; attempt < 5 && !heard; ++attempt) {
+    ClickIcon(3);
+    heard = WaitUntil([&] { return x11::Title(window_) == "tray right"; }, 5000);
+  }
+  EXPECT_TRUE(heard) << x11::Title(window_);
+  EXPECT_EQ(VisibleWindowsOfProgram(), before) << "a right click opened the menu it no longer has";
 }
 
 }  // namespace

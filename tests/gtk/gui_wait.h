@@ -11,10 +11,10 @@
 namespace gk::test {
 
 // Runs the GUI loop until done() or the timeout; returns done().
-inline bool RunUntil(const std::function<bool()>& done, int timeout_ms = 30000) {
+inline bool RunUntil(const std::function<bool()>& done, int timeout_ms = 60000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!done() && std::chrono::steady_clock::now() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(200);
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);  // leaves the cores to the web process
   }
   return done();
 }

@@ -40,16 +40,20 @@
   };
   let nextFrameId = 1;
   const pendingFrames = new Map();
+  // Takes a frame request off every list it is on; false when it was on none.
+  const forgetFrame = (id) => {
+    const entry = pendingFrames.get(id);
+    if (!entry) return false;
+    pendingFrames.delete(id);
+    hiddenFrames.delete(id);
+    if (entry.raf) nativeCaf(entry.raf);
+    clearTimeout(entry.timer);
+    return true;
+  };
   window.requestAnimationFrame = (cb) => {
     const id = nextFrameId++;
     const run = () => {
-      const entry = pendingFrames.get(id);
-      if (!entry) return;
-      pendingFrames.delete(id);
-      hiddenFrames.delete(id);
-      if (entry.raf) nativeCaf(entry.raf);
-      clearTimeout(entry.timer);
-      cb(performance.now());
+      if (forgetFrame(id)) cb(performance.now());
     };
     if (isReallyHidden()) {
       pendingFrames.set(id, { raf: 0, timer: 0 });
@@ -62,12 +66,7 @@
     return id;
   };
   window.cancelAnimationFrame = (id) => {
-    const entry = pendingFrames.get(id);
-    if (!entry) return;
-    pendingFrames.delete(id);
-    hiddenFrames.delete(id);
-    if (entry.raf) nativeCaf(entry.raf);
-    clearTimeout(entry.timer);
+    forgetFrame(id);
   };
 
   // ---- The external-interface XML format ------------------------------------------------

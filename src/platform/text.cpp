@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <stdexcept>
@@ -17,10 +18,23 @@ std::string IconvName(int codePage) {
   return "CP" + std::to_string(codePage);
 }
 
-// Converts between two iconv encodings; an input sequence that cannot be converted is
-// replaced by `replacement` (already in the target encoding) and skipped by `skip` bytes.
+// Length of the UTF-8 sequence that starts with byte c (1 for a stray byte).
+std::size_t Utf8SequenceLength(unsigned char c) {
+  if (c >= 0xF8) return 1;
+  if (c >= 0xF0) return 4;
+  if (c >= 0xE0) return 3;
+  if (c >= 0xC0) return 2;
+  return 1;
+}
+
+// How many bytes an input character that cannot be converted takes up, so it is skipped whole.
+using SkipLength = std::size_t (*)(unsigned char first);
+std::size_t OneByte(unsigned char) { return 1; }
+
+// Converts between two iconv encodings; each input character that is invalid or has no place in
+// the target is replaced by `replacement` (already in the target encoding).
 std::string Convert(std::string_view in, const std::string& from, const std::string& to,
-                    std::string_view replacement, std::size_t skip) {
+                    std::string_view replacement, SkipLength skip) {
   iconv_t cd = iconv_open(to.c_str(), from.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("unknown text encoding " + from + " or " + to);
   std::string out;
@@ -41,7 +55,7 @@ std::string Convert(std::string_view in, const std::string& from, const std::str
       out.append(replacement);
       used = out.size();
       out.resize(used + srcLeft * 2 + 16);
-      std::size_t n = std::min(skip, srcLeft);
+      std::size_t n = std::min(skip(static_cast<unsigned char>(*src)), srcLeft);
       src += n;
       srcLeft -= n;
     }
@@ -49,15 +63,6 @@ std::string Convert(std::string_view in, const std::string& from, const std::str
   iconv_close(cd);
   out.resize(used);
   return out;
-}
-
-// Length of the UTF-8 sequence that starts with byte c (1 for a stray byte).
-std::size_t Utf8SequenceLength(unsigned char c) {
-  if (c >= 0xF8) return 1;
-  if (c >= 0xF0) return 4;
-  if (c >= 0xE0) return 3;
-  if (c >= 0xC0) return 2;
-  return 1;
 }
 
 }  // namespace
@@ -128,36 +133,11 @@ void SetAnsiCodePage(int codePage) { gAnsiCodePage = codePage; }
 int AnsiCodePage() { return gAnsiCodePage; }
 
 std::string Utf8ToAnsi(std::string_view utf8) {
-  // Skip one whole UTF-8 character when it has no place in the code page.
-  std::string out;
-  std::size_t start = 0;
-  const std::string to = IconvName(AnsiCodePage());
-  // iconv reports the failing position; convert piecewise so each bad character is skipped whole.
-  while (start < utf8.size()) {
-    iconv_t cd = iconv_open(to.c_str(), "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("unknown code page " + to);
-    char* src = const_cast<char*>(utf8.data() + start);
-    std::size_t srcLeft = utf8.size() - start;
-    std::string chunk(srcLeft * 2 + 8, '\0');
-    char* dst = chunk.data();
-    std::size_t dstLeft = chunk.size();
-    std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    iconv_close(cd);
-    chunk.resize(chunk.size() - dstLeft);
-    out += chunk;
-    start = utf8.size() - srcLeft;
-    if (r == static_cast<std::size_t>(-1) && srcLeft > 0) {
-      out.push_back('?');
-      start += std::min(Utf8SequenceLength(static_cast<unsigned char>(utf8[start])), srcLeft);
-    } else {
-      break;
-    }
-  }
-  return out;
+  return Convert(utf8, "UTF-8", IconvName(AnsiCodePage()), "?", Utf8SequenceLength);
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
-  return Convert(ansi, IconvName(AnsiCodePage()), "UTF-8", "\xEF\xBF\xBD", 1);
+  return Convert(ansi, IconvName(AnsiCodePage()), "UTF-8", "\xEF\xBF\xBD", OneByte);
 }
 
 }  // namespace gk::text

@@ -19,8 +19,6 @@
 
 namespace gk::gtk {
 
-class X11Hotkeys;
-
 struct GtkNativeWindow {
   HWND Handle = 0;
   std::string ClassName;

@@ -105,7 +105,12 @@ int Dump(const Args& args) {
         std::cerr << args.positional[0] << ": error: cannot read file\n";
         return 1;
     }
-    std::cout << gk::swf::DumpSwf({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+    try {
+        std::cout << gk::swf::DumpSwf({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+    } catch (const gk::swf::FormatError& e) {
+        std::cerr << args.positional[0] << ": error: " << e.what() << "\n";
+        return 1;
+    }
     return 0;
 }
 

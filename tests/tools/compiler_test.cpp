@@ -214,6 +214,40 @@ TEST(Compiler, ReportsWhatItDoesNotAcceptWithFileAndLine) {
     }
 }
 
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// Constructs that nest, `depth` levels deep, on the second line.
+std::vector<std::string> NestedSources(int depth) {
+    auto nested = [&](const std::string& start, const std::string& open, const std::string& close) {
+        return "var a = 1;\n" + start + Repeat(open, depth) + "1" + Repeat(close, depth) + ";\n";
+    };
+    return {nested("x = ", "[", "]"),         nested("x = ", "(", ")"),         nested("", "{", "}"),
+            nested("", "if (a) ", ""),         nested("x = ", "{k: ", "}"),      nested("x = ", "!", ""),
+            nested("x = ", "a = ", ""),        nested("x = ", "a ? 1 : ", ""),   nested("x = ", "f(", ")"),
+            nested("x = a", "", "[0]"),        nested("x = a", "", ".b"),        nested("x = ", "", " + 1"),
+            nested("x = ", "function() { return ", "; }")};
+}
+
+TEST(Compiler, DeepNestingIsReportedAtItsLine) {
+    for (const auto& source : NestedSources(3000)) {
+        SCOPED_TRACE(source.substr(0, 40));
+        try {
+            CompileMovie(source, "t.as");
+            ADD_FAILURE() << "compiled without error";
+        } catch (const CompileError& e) {
+            EXPECT_STREQ(e.what(), "t.as:2: error: nested more than 200 levels deep");
+        }
+    }
+    for (const auto& source : NestedSources(60)) {
+        SCOPED_TRACE(source.substr(0, 40));
+        EXPECT_NO_THROW(CompileMovie(source, "t.as"));
+    }
+}
+
 TEST(Compiler, ByteCodeLimitsAreReportedAtTheirConstruct) {
     std::string statements;
     for (int i = 0; i < 12000; ++i) statements += "x = 1;\n";

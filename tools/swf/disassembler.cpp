@@ -87,7 +87,8 @@ std::string TagSummary(const Tag& t) {
         }
         case tag::SetBackgroundColor: {
             char buf[16];
-            std::snprintf(buf, sizeof buf, "#%02X%02X%02X", t.body.at(0), t.body.at(1), t.body.at(2));
+            unsigned r = in.U8(), g = in.U8(), b = in.U8();
+            std::snprintf(buf, sizeof buf, "#%02X%02X%02X", r, g, b);
             s << " " << buf;
             break;
         }
@@ -141,8 +142,13 @@ std::string DumpSwf(std::span<const std::uint8_t> movie) {
         << " pixels)\n";
     out << "frame rate " << h.frameRate << "  frames " << h.frameCount << "\n";
     for (const Tag& t : swf.tags) {
-        out << tag::Name(t.code) << " (" << t.code << ") length " << t.body.size() << TagSummary(t) << "\n";
-        if (t.code == tag::DoAction) out << DisassembleActions(t.body);
+        try {
+            out << tag::Name(t.code) << " (" << t.code << ") length " << t.body.size() << TagSummary(t) << "\n";
+            if (t.code == tag::DoAction) out << DisassembleActions(t.body);
+        } catch (const FormatError& e) {
+            std::string size = std::to_string(t.body.size()) + (t.body.size() == 1 ? " byte" : " bytes");
+            throw FormatError(DescribeTag(t) + ", body of " + size + ": " + e.what());
+        }
     }
     return out.str();
 }

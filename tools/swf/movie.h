@@ -28,6 +28,8 @@ std::string Name(std::uint16_t code);
 struct Tag {
     std::uint16_t code = 0;
     Bytes body;
+    // Where the tag's header starts in the movie as uncompressed (set by the reader; errors name it).
+    size_t offset = 0;
 };
 
 // Coordinates are in twips (1/20 pixel), as the file stores them.

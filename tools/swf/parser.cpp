@@ -22,6 +22,11 @@ const std::set<std::string> kReserved = {
     "var", "function", "if", "else", "while", "for", "return", "new", "true", "false",
     "null", "undefined", "typeof", "break", "continue", "import"};
 
+// How deep blocks, brackets, operators and member chains may nest. Parsing and code
+// generation recurse once per level, so a bound keeps hostile sources off the stack's end;
+// real scripts stay far below it.
+constexpr int kMaxNesting = 200;
+
 class Parser {
 public:
     Parser(std::vector<Token> tokens, const std::string& file) : t_(std::move(tokens)), file_(file) {}
@@ -91,6 +96,23 @@ private:
         Fail("expected ';' but found " + Describe(Cur()));
     }
 
+    // One level deeper for as long as it lives; fails past kMaxNesting.
+    class Nested {
+    public:
+        explicit Nested(Parser& p, int levels = 1) : p_(p), levels_(levels) {
+            if (p_.depth_ + levels_ > kMaxNesting)
+                p_.Fail("nested more than " + std::to_string(kMaxNesting) + " levels deep");
+            p_.depth_ += levels_;
+        }
+        ~Nested() { p_.depth_ -= levels_; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        Parser& p_;
+        int levels_;
+    };
+
     template <class Node>
     static std::unique_ptr<Node> Make(typename Node::Kind kind, int line) {
         auto n = std::make_unique<Node>();
@@ -112,6 +134,7 @@ private:
     }
 
     StmtPtr ParseStatement() {
+        Nested level(*this);
         CheckSupported();
         int line = Line();
         if (Accept("{")) {
@@ -250,6 +273,7 @@ private:
             auto a = Make<Expr>(Expr::Kind::Assign, line);
             a->op = op;
             a->kids.push_back(std::move(target));
+            Nested level(*this);
             a->kids.push_back(ParseAssignment());
             return a;
         }
@@ -265,6 +289,7 @@ private:
         int line = Line();
         auto cond = ParseBinary(0);
         if (!Accept("?")) return cond;
+        Nested level(*this);
         auto c = Make<Expr>(Expr::Kind::Conditional, line);
         c->kids.push_back(std::move(cond));
         c->kids.push_back(ParseAssignment());
@@ -283,7 +308,8 @@ private:
     ExprPtr ParseBinary(size_t level) {
         if (level == Levels().size()) return ParseUnary();
         auto left = ParseBinary(level + 1);
-        for (;;) {
+        for (int chained = 0;; ++chained) {
+            Nested deeper(*this, chained);  // a chain of operators nests its left operands
             const std::string* match = nullptr;
             for (const auto& op : Levels()[level]) {
                 if (IsPunct(op.c_str())) match = &op;
@@ -299,13 +325,19 @@ private:
         }
     }
 
+    // The operand of a prefix operator, one level deeper.
+    ExprPtr ParseOperand() {
+        Nested level(*this);
+        return ParseUnary();
+    }
+
     ExprPtr ParseUnary() {
         int line = Line();
         for (const char* op : {"!", "-", "+"}) {
             if (Accept(op)) {
                 auto u = Make<Expr>(Expr::Kind::Unary, line);
                 u->op = op;
-                u->kids.push_back(ParseUnary());
+                u->kids.push_back(ParseOperand());
                 return u;
             }
         }
@@ -313,14 +345,14 @@ private:
             ++i_;
             auto u = Make<Expr>(Expr::Kind::Unary, line);
             u->op = "typeof";
-            u->kids.push_back(ParseUnary());
+            u->kids.push_back(ParseOperand());
             return u;
         }
         for (const char* op : {"++", "--"}) {
             if (Accept(op)) {
                 auto u = Make<Expr>(Expr::Kind::Update, line);
                 u->op = op;
-                u->kids.push_back(ParseUnary());
+                u->kids.push_back(ParseOperand());
                 CheckAssignable(*u->kids[0]);
                 return u;
             }
@@ -363,7 +395,8 @@ private:
     }
 
     ExprPtr ParseMemberChain(ExprPtr e, bool allowCalls) {
-        for (;;) {
+        for (int chained = 1;; ++chained) {
+            Nested deeper(*this, chained);  // each member, index or call wraps the chain so far
             int line = Line();
             if (Accept(".")) {
                 auto m = Make<Expr>(Expr::Kind::Member, line);
@@ -403,6 +436,7 @@ private:
             ++i_;
             return e;
         }
+        Nested level(*this);  // brackets, object and function literals nest
         if (Accept("(")) {
             auto e = ParseExpression();
             Expect(")");
@@ -458,6 +492,7 @@ private:
     std::vector<Token> t_;
     const std::string& file_;
     size_t i_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

@@ -25,11 +25,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path Folder() { return fs::temp_directory_path() / ("gk-fuzz-pack-" + std::to_string(::getpid())); }
+
+// The executable, in a folder of its own made at the first input and removed at exit.
 const std::string& ProgramPath() {
   static const std::string path = [] {
-    fs::path folder = fs::temp_directory_path() / ("gk-fuzz-pack-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    return (folder / "program").string();
+    fs::create_directories(Folder());
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(Folder(), ec);
+    });
+    return (Folder() / "program").string();
   }();
   return path;
 }

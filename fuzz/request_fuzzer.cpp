@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -41,14 +42,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path RootPath() { return fs::temp_directory_path() / ("gk-fuzz-request-" + std::to_string(::getpid())); }
+
 // The scratch tree, made once per process: the executable folder lies several levels down, so
 // that most ".." paths land inside the tree (and are delivered); those that would not are held back.
 struct Scratch {
   fs::path root;
   fs::path exe;
   Scratch() {
-    root = fs::temp_directory_path() / ("gk-fuzz-request-" + std::to_string(::getpid()));
+    root = RootPath();
     exe = root / "a" / "b" / "c" / "d" / "e" / "f" / "exe";
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(RootPath(), ec);
+    });
   }
 };
 

@@ -106,7 +106,7 @@ int Dump(const Args& args) {
         return 1;
     }
     try {
-        std::cout << gk::swf::DumpSwf({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+        gk::swf::DumpSwf({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}, std::cout);
     } catch (const gk::swf::FormatError& e) {
         std::cerr << args.positional[0] << ": error: " << e.what() << "\n";
         return 1;

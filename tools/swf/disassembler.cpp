@@ -131,17 +131,16 @@ std::string DisassembleActions(std::span<const std::uint8_t> block) {
     return out.str();
 }
 
-std::string DumpSwf(std::span<const std::uint8_t> movie) {
-    SwfFile swf = ReadSwf(movie);
-    const SwfHeader& h = swf.header;
-    std::ostringstream out;
+void DumpSwf(std::span<const std::uint8_t> movie, std::ostream& out) {
+    SwfTagReader reader(movie);
+    const SwfHeader& h = reader.header();
     out << "signature " << (h.compressed ? "CWS" : "FWS") << "  version " << h.version << "  file length "
-        << ByteReader(movie, 4).U32() << "\n";
+        << reader.length() << "\n";
     out << "stage " << h.frame.xMin << " " << h.frame.yMin << " " << h.frame.xMax << " " << h.frame.yMax
         << " twips (" << (h.frame.xMax - h.frame.xMin) / 20.0 << " x " << (h.frame.yMax - h.frame.yMin) / 20.0
         << " pixels)\n";
     out << "frame rate " << h.frameRate << "  frames " << h.frameCount << "\n";
-    for (const Tag& t : swf.tags) {
+    for (Tag t; reader.Next(t);) {
         try {
             out << tag::Name(t.code) << " (" << t.code << ") length " << t.body.size() << TagSummary(t) << "\n";
             if (t.code == tag::DoAction) out << DisassembleActions(t.body);
@@ -150,6 +149,11 @@ std::string DumpSwf(std::span<const std::uint8_t> movie) {
             throw FormatError(DescribeTag(t) + ", body of " + size + ": " + e.what());
         }
     }
+}
+
+std::string DumpSwf(std::span<const std::uint8_t> movie) {
+    std::ostringstream out;
+    DumpSwf(movie, out);
     return out.str();
 }
 

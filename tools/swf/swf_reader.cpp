@@ -91,44 +91,54 @@ Tag ReadTag(ByteReader& in) {
 
 }  // namespace
 
-SwfFile ReadSwf(std::span<const std::uint8_t> data) {
+SwfTagReader::SwfTagReader(std::span<const std::uint8_t> data) {
     if (data.size() < kHeaderBytes)
         throw FormatError("file of " + std::to_string(data.size()) + " bytes is too short for an SWF header");
-    SwfFile swf;
     if ((data[0] != 'F' && data[0] != 'C') || data[1] != 'W' || data[2] != 'S')
         throw FormatError("not an FWS or CWS movie (signature at offset 0)");
-    swf.header.compressed = data[0] == 'C';
-    swf.header.version = data[3];
+    header_.compressed = data[0] == 'C';
+    header_.version = data[3];
     ByteReader lengthReader(data, 4);
-    std::uint32_t length = lengthReader.U32();
-    if (length < kHeaderBytes)
-        throw FormatError("file length " + std::to_string(length) + " at offset 4 is shorter than the header");
-    if (length > kMaxMovieBytes)
-        throw FormatError("file length " + std::to_string(length) + " at offset 4 is over the limit of " +
+    length_ = lengthReader.U32();
+    if (length_ < kHeaderBytes)
+        throw FormatError("file length " + std::to_string(length_) + " at offset 4 is shorter than the header");
+    if (length_ > kMaxMovieBytes)
+        throw FormatError("file length " + std::to_string(length_) + " at offset 4 is over the limit of " +
                           std::to_string(kMaxMovieBytes) + " bytes");
 
-    Bytes inflated;
-    std::span<const std::uint8_t> body = data.subspan(kHeaderBytes);
-    if (swf.header.compressed) {
-        inflated = Inflate(body, length - kHeaderBytes);
-        body = inflated;
-    } else if (body.size() < length - kHeaderBytes) {
+    body_ = data.subspan(kHeaderBytes);
+    if (header_.compressed) {
+        inflated_ = Inflate(body_, length_ - kHeaderBytes);
+        body_ = inflated_;
+    } else if (body_.size() < length_ - kHeaderBytes) {
         throw FormatError("file of " + std::to_string(data.size()) + " bytes is shorter than the " +
-                          std::to_string(length) + " its header declares");
+                          std::to_string(length_) + " its header declares");
     } else {
-        body = body.first(length - kHeaderBytes);
+        body_ = body_.first(length_ - kHeaderBytes);
     }
 
-    ByteReader in(body);
+    ByteReader in(body_);
     Reading("movie header", in, [&] {
-        swf.header.frame = ReadRect(in);
-        swf.header.frameRate = in.U16() / 256.0;
-        swf.header.frameCount = in.U16();
+        header_.frame = ReadRect(in);
+        header_.frameRate = in.U16() / 256.0;
+        header_.frameCount = in.U16();
     });
-    while (!in.atEnd()) {
-        swf.tags.push_back(ReadTag(in));
-        if (swf.tags.back().code == tag::End) break;
-    }
+    pos_ = in.pos();
+}
+
+bool SwfTagReader::Next(Tag& t) {
+    if (ended_ || pos_ >= body_.size()) return false;
+    ByteReader in(body_, pos_);
+    t = ReadTag(in);
+    pos_ = in.pos();
+    ended_ = t.code == tag::End;
+    return true;
+}
+
+SwfFile ReadSwf(std::span<const std::uint8_t> data) {
+    SwfTagReader reader(data);
+    SwfFile swf{reader.header(), {}};
+    for (Tag t; reader.Next(t);) swf.tags.push_back(std::move(t));
     return swf;
 }
 

@@ -338,18 +338,26 @@ TEST_F(DownloadTest, TheFileNameIsTakenInTheExecutablesFolderAndNeverOutsideIt) 
   struct Case {
     const char* saveAs;
     const char* written;  // where the file lands, or nullptr
+    bool starts = true;   // whether a download starts at all
   };
   const Case cases[] = {
       {"sub\\f.bin", "Sub/f.bin"},  // backslashes separate folders; case is matched
       {"old.bin", "old.bin"},       // an existing file is replaced
       {"missing\\f.bin", nullptr},  // the folder is not made
-      {"..\\escape.bin", nullptr},  // a name that leaves the folder starts nothing
-      {"sub/../../escape.bin", nullptr},
+      // A name that leaves the folder, or an absolute one, starts nothing.
+      {"..\\escape.bin", nullptr, false},
+      {"sub/../../escape.bin", nullptr, false},
+      {"/abs.bin", nullptr, false},
+      {"C:\\abs.bin", nullptr, false},
+      {"\\\\server\\share\\abs.bin", nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saveAs);
+    ForgetRanges();
     Download(server.Url("/small"), c.saveAs, "null", "2");
+    EXPECT_EQ(bridge->FDownManagers.size(), c.starts ? 1u : 0u);
     ASSERT_TRUE(WaitForDownloads());
+    EXPECT_EQ(Ranges().empty(), !c.starts);
     if (c.written) {
       EXPECT_EQ(ReadFile(c.written), *entity);
     }

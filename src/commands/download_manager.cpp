@@ -130,8 +130,15 @@ void TDownManager::WriteFile() {
     std::span<const char> block = worker->Block();
     pieces.emplace_back(block.data(), block.size());
   }
-  // Not synced: the download can be fetched again, and waiting for the disk would slow every one.
-  ReplaceFileContents(FFileName, pieces, false);
+  try {
+    // Not synced: the download can be fetched again, and waiting for the disk would slow every one.
+    ReplaceFileContents(FFileName, pieces, false);
+  } catch (const FileWriteError&) {
+    // The movie has heard of every byte; it must also hear that the file was not written (a
+    // folder, a read-only file, a missing folder). Whatever was there stays as it was.
+    FTotalSize = -1;
+    GiveUp();
+  }
 }
 
 void TDownManager::Report() {

@@ -366,6 +366,37 @@ TEST_F(DownloadTest, TheFileNameIsTakenInTheExecutablesFolderAndNeverOutsideIt) 
   EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escape.bin"));
 }
 
+TEST_F(DownloadTest, ATargetThatCannotBeWrittenIsReportedAsAFailureAndKeepsWhatWasThere) {
+  auto entity = std::make_shared<const std::string>(Entity(300000));
+  Serve("/entity", entity);
+  server.Start();
+  Movie().Register("onProgress");
+  std::filesystem::create_directory(InFolder("Folder"));
+  std::ofstream(InFolder("Folder/inside.txt")) << "kept";
+  std::ofstream(InFolder("readonly.bin")) << "read-only content";
+  std::filesystem::permissions(InFolder("readonly.bin"), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
+  const auto before = FolderEntries();
+
+  const char* targets[] = {"folder", "readonly.bin", "missing\\f.bin", ""};
+  for (const char* saveAs : targets) {
+    SCOPED_TRACE(saveAs);
+    Movie().ClearCallbacks();
+    Download(server.Url("/entity"), saveAs, "onProgress", "2");
+    ASSERT_TRUE(WaitForDownloads());
+    std::vector<Report> reports = Reports();
+    ASSERT_GE(reports.size(), 2u);
+    // The blocks came in as usual; then the failure, instead of silence after size/size.
+    EXPECT_EQ(reports.back(), (Report{server.Url("/entity"), -1, -1}));
+    reports.pop_back();
+    ExpectGrowing(reports, server.Url("/entity"), 300000);
+    EXPECT_EQ(FolderEntries(), before);
+    EXPECT_EQ(ReadFile("readonly.bin"), "read-only content");
+    EXPECT_EQ(ReadFile("Folder/inside.txt"), "kept");
+  }
+}
+
 }  // namespace
 }  // namespace gk::testing
 

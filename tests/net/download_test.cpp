@@ -253,7 +253,7 @@ TEST_F(DownloadTest, BadBlockAnswersAreFetchedAgainAndNeverReachTheFile) {
   }
 }
 
-TEST_F(DownloadTest, FreeingTheBridgeStopsRunningBlocksAtOnceAndLeavesNoFile) {
+TEST_F(DownloadTest, FreeingTheBridgeStopsRunningBlocksAtOnceEndsTheirThreadsAndLeavesNoFile) {
   // Each block sends a little, then holds its connection open until the test ends.
   auto entity = std::make_shared<const std::string>(Entity(1000000));
   server.server.Get("/held", [this, entity](const httplib::Request&, httplib::Response& res) {
@@ -273,10 +273,14 @@ TEST_F(DownloadTest, FreeingTheBridgeStopsRunningBlocksAtOnceAndLeavesNoFile) {
   EXPECT_EQ(bridge->FDownManagers.size(), 2u);
   ASSERT_TRUE(PumpUntil([&] { return !Reports().empty() && Reports().back().done > 0; }, std::chrono::seconds(10)));
 
+  // Two managers and their blocks.
+  ASSERT_TRUE(PumpUntil([] { return TThread::Running() == 2 + 4 + 2; }, std::chrono::seconds(10)));
   auto began = std::chrono::steady_clock::now();
   bridge.reset();  // returns only once both managers have left its list
   // Held blocks have no time-out: without the stop reaching them this would never return.
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
+  // Every download thread has ended, its blocks freed, before the bridge is gone.
+  EXPECT_EQ(TThread::Running(), 0);
   EXPECT_THAT(FolderEntries(), IsEmpty());
 }
 

@@ -1,9 +1,11 @@
-// A local HTTP server for the download benchmark: serves one entity of the given size, filled
+// A local HTTP server for the network benchmarks: serves one entity of the given size, filled
 // with pseudo-random bytes, at /entity.bin, with byte ranges, to as many connections as the
-// fastest client opens. Prints its port, then serves until it is killed.
+// fastest client opens; and texts of the same size for HTTPGet: /ascii.txt (ASCII letters) and
+// /gbk.txt (Chinese characters in GBK). Prints its port, then serves until it is killed.
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,28 @@ std::shared_ptr<const std::string> MakeEntity(std::size_t size) {
   return bytes;
 }
 
+void Serve(httplib::Server& server, const std::string& path, std::shared_ptr<const std::string> bytes) {
+  server.Get(path, [bytes](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(bytes->size(), "application/octet-stream",
+                             [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                               return sink.write(bytes->data() + offset, length);
+                             });
+  });
+}
+
+// A text of size bytes that repeats piece, made as it is sent.
+void ServeText(httplib::Server& server, const std::string& path, std::size_t size, std::string piece) {
+  server.Get(path, [size, piece](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(size, "text/plain",
+                             [piece](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                               std::string chunk(std::min<std::size_t>(length, 65536), ' ');
+                               for (std::size_t i = 0; i < chunk.size(); ++i)
+                                 chunk[i] = piece[(offset + i) % piece.size()];
+                               return sink.write(chunk.data(), chunk.size());
+                             });
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,12 +55,9 @@ int main(int argc, char** argv) {
 
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(32); };
-  server.Get("/entity.bin", [entity](const httplib::Request&, httplib::Response& res) {
-    res.set_content_provider(entity->size(), "application/octet-stream",
-                             [entity](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                               return sink.write(entity->data() + offset, length);
-                             });
-  });
+  Serve(server, "/entity.bin", entity);
+  ServeText(server, "/ascii.txt", size, "The quick brown fox jumps over the lazy dog. ");
+  ServeText(server, "/gbk.txt", size, "\xC4\xE3\xBA\xC3\xCA\xC0\xBD\xE7");  // "hello world" in Chinese, GBK
   // The library listens with a backlog of 5; sixteen connections opened at once would overflow
   // it and wait a second for the kernel's SYN retry. Keep the socket to listen on it again.
   int listening = -1;

@@ -24,6 +24,8 @@ TXML::~TXML() {
     GuiLoop::ProcessMessages();
     if (!FDownManagers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  // Leaving the list is a manager's last step on its own thread; wait until that thread is over.
+  for (std::thread& ended : FEndedDownloads) ended.join();
 }
 
 void TXML::HandleCall(const std::string& request) { ProcessRequest(request); }
@@ -83,7 +85,16 @@ void TXML::ReplyNumberText(std::string_view text) {
   FFlash->SetReturnValue("<number>" + XmlEscape(text) + "</number>");
 }
 
-void TXML::ReplyString(std::string_view text) { FFlash->SetReturnValue("<string>" + XmlEscape(text) + "</string>"); }
+void TXML::ReplyString(std::string_view text) {
+  // One buffer, reserved once: the text can be a whole fetched page.
+  static constexpr std::string_view kOpen = "<string>", kClose = "</string>";
+  std::string reply;
+  reply.reserve(kOpen.size() + XmlEscapedSize(text) + kClose.size());
+  reply += kOpen;
+  XmlEscapeAppend(reply, text);
+  reply += kClose;
+  FFlash->SetReturnValue(std::move(reply));
+}
 
 void TXML::ReplyBool(bool value) { FFlash->SetReturnValue(value ? "<true/>" : "<false/>"); }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -18,7 +19,8 @@ class TMenuItem;
 class TXML {
  public:
   explicit TXML(TTransparentFlashPlayerControl* flash);
-  // Stops the bridge's downloads and waits, with the GUI loop running, until they have gone.
+  // Stops the bridge's downloads and waits, with the GUI loop running, until they have gone and
+  // their threads have ended.
   virtual ~TXML();
   TXML(const TXML&) = delete;
   TXML& operator=(const TXML&) = delete;
@@ -171,6 +173,9 @@ class TXML {
   // The bridge's running downloads (download manager threads), in order of creation. Changed
   // only on the GUI thread; each removes itself when it ends.
   std::vector<TThread*> FDownManagers;
+  // The thread of the manager that left FDownManagers last, finishing its last steps: joined
+  // when the next one leaves, and by the destructor, so that no download thread outlives its bridge.
+  std::vector<std::thread> FEndedDownloads;
   TTransparentFlashPlayerControl* FFlash;
   bool FDragEnabled = false;
   std::string FOnStartDrag;

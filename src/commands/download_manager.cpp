@@ -19,10 +19,13 @@ TDownManager::TDownManager(TXML& owner)
 
 TDownManager::~TDownManager() {
   Terminate();
-  Synchronize([this] { RemoveFromOwner(); });
   for (auto& worker : FDownloaders) worker.reset();  // each is stopped and waited for, in block order
   FDownloaders.clear();
   FHeadClient->Disconnect();
+  FHeadClient.reset();
+  // Last, once the blocks are freed: the owner takes this thread over and joins it, so a bridge
+  // that waits for its list to empty outlives every thread of its downloads.
+  Synchronize([this] { RemoveFromOwner(); });
 }
 
 void TDownManager::Start(const std::string& url, const std::string& saveAs, const std::string& callBack,
@@ -43,6 +46,11 @@ void TDownManager::RemoveFromOwner() {
   auto& list = FOwner.FDownManagers;
   auto it = std::find(list.begin(), list.end(), this);
   if (it != list.end()) list.erase(it);
+  // This thread ends right after; the manager that left before has ended or is about to (its
+  // last steps need nothing from the GUI thread), so joining it here waits at most a moment.
+  for (std::thread& ended : FOwner.FEndedDownloads) ended.join();
+  FOwner.FEndedDownloads.clear();
+  FOwner.FEndedDownloads.push_back(ReleaseThread());
 }
 
 void TDownManager::BlockFinished() {
@@ -130,8 +138,15 @@ void TDownManager::WriteFile() {
     std::span<const char> block = worker->Block();
     pieces.emplace_back(block.data(), block.size());
   }
-  // Not synced: the download can be fetched again, and waiting for the disk would slow every one.
-  ReplaceFileContents(FFileName, pieces, false);
+  try {
+    // Not synced: the download can be fetched again, and waiting for the disk would slow every one.
+    ReplaceFileContents(FFileName, pieces, false);
+  } catch (const FileWriteError&) {
+    // The movie has heard of every byte; it must also hear that the file was not written (a
+    // folder, a read-only file, a missing folder). Whatever was there stays as it was.
+    FTotalSize = -1;
+    GiveUp();
+  }
 }
 
 void TDownManager::Report() {

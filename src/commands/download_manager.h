@@ -26,8 +26,8 @@ class TDownManager : public TThread {
  public:
   // Made on the GUI thread, suspended; lists itself on the owner's FDownManagers.
   explicit TDownManager(TXML& owner);
-  // Runs on the manager's own thread when its body ends: leaves the owner's list (on the GUI
-  // thread), then stops and releases its workers.
+  // Runs on the manager's own thread when its body ends: stops and releases its workers, then
+  // leaves the owner's list (on the GUI thread), handing its thread to the owner to join.
   ~TDownManager() override;
 
   // On the GUI thread: takes the movie's arguments and lets the thread run.
@@ -35,7 +35,7 @@ class TDownManager : public TThread {
 
   // On the GUI thread: tells the movie function FCallBack the URL, total and bytes done.
   void ReportProgress();
-  // On the GUI thread: takes this manager off its owner's list.
+  // On the GUI thread: takes this manager off its owner's list and hands its thread over.
   void RemoveFromOwner();
 
   // For the workers.

@@ -4,6 +4,7 @@
 
 #include "bridge/txml.h"
 #include "commands/download_manager.h"
+#include "platform/paths.h"
 
 namespace gk {
 namespace {
@@ -16,19 +17,6 @@ std::int32_t DecimalOr(std::string_view text, std::int32_t def) {
   return (ec == std::errc() && end == text.data() + text.size()) ? value : def;
 }
 
-// Whether a movie's file name leaves the executable's folder through a ".." part; such a name
-// could overwrite any file the user may write.
-bool ClimbsOut(std::string_view saveAs) {
-  std::size_t start = 0;
-  while (start <= saveAs.size()) {
-    std::size_t end = saveAs.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = saveAs.size();
-    if (saveAs.substr(start, end - start) == "..") return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 }  // namespace
 
 void TXML::DoHTTPDownload() {
@@ -39,7 +27,9 @@ void TXML::DoHTTPDownload() {
   std::string callBack = ReadArgText(2);
   std::int32_t blockCount = DecimalOr(ReadArgText(3), 1);
   if (callBack == "null") callBack.clear();  // the movie passed no function: no reports
-  if (ClimbsOut(saveAs)) return;
+  // A name that steps out of the folder, or an absolute one, names no file under the folder:
+  // nothing starts and nothing is reported.
+  if (HasParentStep(saveAs) || LooksAbsolute(saveAs)) return;
 
   auto* manager = new TDownManager(*this);  // destroys itself when its body ends
   manager->Start(url, saveAs, callBack, blockCount);

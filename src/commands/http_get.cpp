@@ -5,25 +5,30 @@
 #include "platform/text.h"
 
 namespace gk {
+namespace {
+
+// The body's bytes, or nothing when the request failed or the body is longer than the limit.
+std::string FetchBody(const std::string& url) {
+  try {
+    HttpClient client(CurrentNetSettings().get);
+    return client.GetBody(url, CurrentNetSettings().getBodyLimit);
+  } catch (const HttpError&) {
+    return {};  // the movie cannot tell a failure from an empty body
+  }
+}
+
+}  // namespace
 
 void TXML::DoHTTPGet() {
   if (ArgCount() != 1) return;
   std::string url = ReadArgText(0);
 
-  std::string body;
-  try {
-    HttpClient client(CurrentNetSettings().get);
-    body = client.GetBody(url);
-  } catch (const HttpError&) {
-    body.clear();  // the movie cannot tell a failure from an empty body
-  }
-
+  std::string body = FetchBody(url);
+  if (body.empty()) return ReplyUndefined();
   // The body is text in the ANSI code page, as servers made for the original desktop send it.
-  if (!body.empty()) {
-    ReplyString(text::AnsiToUtf8(body));
-  } else {
-    ReplyUndefined();
-  }
+  std::string text = text::AnsiToUtf8(body);
+  std::string().swap(body);  // at most two copies of the page live at once
+  ReplyString(text);
 }
 
 }  // namespace gk

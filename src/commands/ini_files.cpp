@@ -29,7 +29,11 @@ struct IniTarget {
   std::string section;
   std::string ident;
 
-  IniFile Open() const { return IniFile(ResolveMoviePath(file)); }
+  // A name that steps out of the executable's folder names no file a movie may use: reading it
+  // gives the defaults, as a missing file does, and writing it does nothing.
+  bool Refused() const { return HasParentStep(file); }
+  // An empty path names no file: every key of it reads as missing.
+  IniFile Open() const { return IniFile(Refused() ? std::string() : ResolveMoviePath(file)); }
 };
 
 IniTarget ReadTarget(const TXML& bridge) {
@@ -44,6 +48,7 @@ void WriteText(TXML& bridge, std::string_view requiredKind) {
   std::string value = bridge.ReadArgText(3);
   if (target.file.empty()) return;
   if (!KindIs(bridge, 3, requiredKind)) return;
+  if (target.Refused()) return;
   target.Open().WriteString(target.section, target.ident, value);
 }
 
@@ -66,7 +71,7 @@ void TXML::DoIniWriteBoolean() {
   if (ArgCount() != kIniArgs) return;
   IniTarget target = ReadTarget(*this);
   bool value = ReadArgBool(3);
-  if (target.file.empty()) return;
+  if (target.file.empty() || target.Refused()) return;
   target.Open().WriteBool(target.section, target.ident, value);
 }
 

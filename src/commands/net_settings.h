@@ -2,6 +2,7 @@
 // Timings of the network commands. The defaults are the product's; tests shorten them so
 // that waits, retries and time-outs take milliseconds.
 #include <chrono>
+#include <cstddef>
 
 #include "platform/http_client.h"
 
@@ -21,6 +22,10 @@ struct NetSettings {
   HttpTimeouts block{.connect = std::chrono::seconds(10), .total = {}, .stall = std::chrono::seconds(60)};
   // HTTPGet blocks the GUI thread while it runs, so it gets a firm limit.
   HttpTimeouts get{.connect = std::chrono::seconds(10), .total = std::chrono::seconds(30), .stall = {}};
+  // The longest body HTTPGet answers with, in bytes (16 MiB): the whole body is held in memory
+  // and handed to the movie as one text. A longer one answers <undefined/>, as a failure does,
+  // and is not read further than this.
+  std::size_t getBodyLimit = std::size_t{16} << 20;
 };
 
 // The settings new downloads and HTTPGet calls take (each download copies them when it is made).

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -213,12 +214,22 @@ void HttpClient::Get(const std::string& url, std::optional<std::pair<std::int64_
   Perform(url, transfer);
 }
 
-std::string HttpClient::GetBody(const std::string& url) {
+std::string HttpClient::GetBody(const std::string& url, std::size_t limit) {
   std::string body;
-  Get(url, std::nullopt, HeadCheck(), [&body](std::string_view piece) {
+  auto check = [&body, limit](const HttpResponseHead& head) {
+    if (head.contentLength < 0) return true;
+    if (static_cast<std::uint64_t>(head.contentLength) > limit) return false;
+    body.reserve(static_cast<std::size_t>(head.contentLength));  // one buffer of the right size
+    return true;
+  };
+  auto sink = [&body, limit](std::string_view piece) {
+    if (piece.size() > limit - body.size()) return BodyFlow::Reject;
+    if (body.size() + piece.size() > body.capacity())  // growing, but never beyond the limit
+      body.reserve(std::min(limit, std::max(body.size() + piece.size(), 2 * body.capacity())));
     body.append(piece);
     return BodyFlow::Continue;
-  });
+  };
+  Get(url, std::nullopt, check, sink);
   return body;
 }
 

@@ -60,8 +60,10 @@ class HttpClient {
   void Get(const std::string& url, std::optional<std::pair<std::int64_t, std::int64_t>> range, const HeadCheck& check,
            const BodySink& sink);
 
-  // GET request answering the whole body as bytes.
-  std::string GetBody(const std::string& url);
+  // GET request answering the whole body as bytes. A body longer than limit bytes fails the
+  // request (HttpError) as soon as that is known: from its Content-Length before any of it is
+  // read, or once more than limit bytes have arrived.
+  std::string GetBody(const std::string& url, std::size_t limit);
 
   // Closes the client from any thread: the request in progress fails at once, and so does
   // every later one. Connections are never kept between requests, so there is nothing else

@@ -18,6 +18,7 @@ class IniFile {
   static constexpr std::size_t kMaxValueLength = 2047;
 
   // path: a full file path (for a movie's INI file, ResolveMoviePath of what the movie named).
+  // An empty path names no file: every key reads as missing and every write is refused.
   explicit IniFile(std::string path);
 
   const std::string& FileName() const { return FFileName; }

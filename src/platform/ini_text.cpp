@@ -137,15 +137,17 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
   std::string added = std::string(key) + "=" + std::string(value) + "\r\n";
   if (!place.section) {
     added = "[" + std::string(section) + "]\r\n" + added;
-    if (!FText.empty() && FText.back() != '\n') added = "\r\n" + added;
+    if (!EndsLine(FText.size())) added = "\r\n" + added;
     FText += added;
     return true;
   }
   // After the section's last key line, or right after its header when it has no keys yet.
   const Line& after = lines[place.lastKey ? *place.lastKey : *place.section];
-  if (after.next == after.end) added = "\r\n" + added;  // that line ends the file without a break
+  if (!EndsLine(after.next)) added = "\r\n" + added;  // that line ends the file without a break
   FText.insert(after.next, added);
   return true;
 }
+
+bool IniText::EndsLine(std::size_t pos) const { return pos == 0 || FText[pos - 1] == '\n'; }
 
 }  // namespace gk

@@ -8,7 +8,8 @@
 //    is a comment;
 //  - section and key names match without regard to case, and the first match wins: only the
 //    first section of a name is searched;
-//  - lines end with LF or CR LF (CR counts as a blank); new lines are written with CR LF;
+//  - lines end with LF or CR LF (CR counts as a blank, also a lone CR at the end of the
+//    file); new lines are written with CR LF and always start on a line of their own;
 //  - a new key goes right after the last key line of its section, a new section at the end of
 //    the file; every line that is not changed keeps its bytes.
 // The text is held in the ANSI code page, as on disk; names and values passed here are ANSI too.
@@ -52,6 +53,9 @@ class IniText {
 
   std::vector<Line> Lines() const;
   Place Locate(const std::vector<Line>& lines, std::string_view section, std::string_view key) const;
+  // Whether text inserted at pos starts a line of its own: pos is the start of the text or
+  // follows an LF. A lone CR ends no line (it is a blank), so a last line "k=v\r" still needs a break.
+  bool EndsLine(std::size_t pos) const;
 
   std::string FText;
 };

@@ -63,6 +63,24 @@ std::string MatchExistingCase(std::string_view path) {
   return out;
 }
 
+bool HasParentStep(std::string_view relative) {
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    std::size_t end = relative.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = relative.size();
+    if (relative.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool LooksAbsolute(std::string_view path) {
+  if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return true;
+  const bool driveLetter = path.size() >= 2 && path[1] == ':' &&
+                           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return driveLetter;
+}
+
 std::string ResolveMoviePath(std::string_view relative) {
   std::string joined = ExeFolder();
   for (char c : relative) joined += (c == '\\') ? '/' : c;

@@ -66,8 +66,8 @@ std::string TTransparentFlashPlayerControl::CallFunction(const std::string& requ
   }
 }
 
-void TTransparentFlashPlayerControl::SetReturnValue(const std::string& reply) {
-  if (FReply) *FReply = reply;
+void TTransparentFlashPlayerControl::SetReturnValue(std::string reply) {
+  if (FReply) *FReply = std::move(reply);
 }
 
 std::optional<std::string> TTransparentFlashPlayerControl::DeliverFlashCall(const std::string& request) {

@@ -77,7 +77,7 @@ class TTransparentFlashPlayerControl {
   std::string CallFunction(const std::string& request);
 
   // Answers the movie's call in progress. Outside a call it has nothing to answer and is ignored.
-  void SetReturnValue(const std::string& reply);
+  void SetReturnValue(std::string reply);
 
   // Raised with the request text (UTF-8) of each call of the movie, while the movie waits.
   std::function<void(const std::string& request)> OnFlashCall;

@@ -137,6 +137,9 @@ std::string Utf8ToAnsi(std::string_view utf8) {
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
+  // Every ANSI code page keeps ASCII as it is, and most texts are ASCII: copied at their size.
+  if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(ansi);
   return Convert(ansi, IconvName(AnsiCodePage()), "UTF-8", "\xEF\xBF\xBD", OneByte);
 }
 

@@ -3,11 +3,19 @@
 #include "platform/gui_loop.h"
 
 namespace gk {
+namespace {
+
+std::atomic<int> gRunning{0};
+
+}  // namespace
 
 TThread::TThread() = default;
 
+int TThread::Running() { return gRunning.load(); }
+
 TThread::~TThread() {
-  // A self-destroying thread is detached before it deletes itself; any other thread is waited for.
+  // A self-destroying thread detaches itself here, unless it was handed to an owner that joins
+  // it (ReleaseThread); any other thread is waited for.
   if (FThread.joinable()) {
     if (FThread.get_id() == std::this_thread::get_id()) {
       FThread.detach();
@@ -19,6 +27,7 @@ TThread::~TThread() {
 
 void TThread::Start() {
   FThread = std::thread([this] { Run(); });
+  ++gRunning;
   FStarted.release();  // the body may look at FThread only once it is assigned
 }
 
@@ -37,10 +46,8 @@ void TThread::Run() {
       // A body that fails simply ends, as a background thread must not take the process down.
     }
   }
-  if (FreeOnTerminate) {
-    FThread.detach();
-    delete this;
-  }
+  if (FreeOnTerminate) delete this;  // the destructor detaches the thread or has handed it over
+  --gRunning;
 }
 
 }  // namespace gk

@@ -23,6 +23,14 @@ class TThread {
   bool Terminated() const { return FTerminated.load(std::memory_order_relaxed); }
   // Waits until the body has ended. Not for self-destroying threads.
   void WaitFor();
+  // Hands the running thread over to an owner that joins it: the object then neither joins
+  // nor detaches it. A self-destroying thread does this during its own destruction, so that
+  // the joiner knows when the destruction, and the thread, are over.
+  std::thread ReleaseThread() { return std::move(FThread); }
+
+  // How many threads started here have not yet finished (their body and, for self-destroying
+  // ones, their destruction): for checks that no thread outlives its owner.
+  static int Running();
 
   // When set before Start, the object deletes itself on its own thread once its body ends.
   bool FreeOnTerminate = false;

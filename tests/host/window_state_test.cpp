@@ -170,10 +170,13 @@ TEST_F(HostTest, AReloadedBareWindowPlaysInANewControlThatTheBridgeServes) {
   TTransparentFlashForm& form = Made<TTransparentFlashForm>("NewWindowTransparent");
   Call(form, Invoke("AddListenLClick", {Str("onL")}));
   Call(form, Invoke("SetDragEnable", {kTrue}));
-  TTransparentFlashPlayerControl* old = form.flash.get();
+  // A function only the old control's player knows tells the controls apart, also when the new
+  // control is made at the old one's freed address (ThreadSanitizer's allocator reuses it at once).
+  Player(form).Register("inTheOldControl");
   Call(form, Invoke("ReLoad", {Str("b.swf")}));
   GuiLoop::ProcessMessages();
-  ASSERT_NE(form.flash.get(), old);
+  ASSERT_THROW(form.flash->CallFunction(Invoke("inTheOldControl")), PlayerError);
+  Player(form).ClearCallbacks();
   EXPECT_EQ(form.FBridge->FFlash, form.flash.get());
   EXPECT_EQ(form.flash->Movie(), Exe("b.swf"));
   EXPECT_THAT(Player(form).Operations(), ElementsAre("Play", "GotoFrame 1"));

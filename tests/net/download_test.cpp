@@ -253,7 +253,7 @@ TEST_F(DownloadTest, BadBlockAnswersAreFetchedAgainAndNeverReachTheFile) {
   }
 }
 
-TEST_F(DownloadTest, FreeingTheBridgeStopsRunningBlocksAtOnceAndLeavesNoFile) {
+TEST_F(DownloadTest, FreeingTheBridgeStopsRunningBlocksAtOnceEndsTheirThreadsAndLeavesNoFile) {
   // Each block sends a little, then holds its connection open until the test ends.
   auto entity = std::make_shared<const std::string>(Entity(1000000));
   server.server.Get("/held", [this, entity](const httplib::Request&, httplib::Response& res) {
@@ -273,10 +273,14 @@ TEST_F(DownloadTest, FreeingTheBridgeStopsRunningBlocksAtOnceAndLeavesNoFile) {
   EXPECT_EQ(bridge->FDownManagers.size(), 2u);
   ASSERT_TRUE(PumpUntil([&] { return !Reports().empty() && Reports().back().done > 0; }, std::chrono::seconds(10)));
 
+  // Two managers and their blocks.
+  ASSERT_TRUE(PumpUntil([] { return TThread::Running() == 2 + 4 + 2; }, std::chrono::seconds(10)));
   auto began = std::chrono::steady_clock::now();
   bridge.reset();  // returns only once both managers have left its list
   // Held blocks have no time-out: without the stop reaching them this would never return.
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
+  // Every download thread has ended, its blocks freed, before the bridge is gone.
+  EXPECT_EQ(TThread::Running(), 0);
   EXPECT_THAT(FolderEntries(), IsEmpty());
 }
 
@@ -338,24 +342,63 @@ TEST_F(DownloadTest, TheFileNameIsTakenInTheExecutablesFolderAndNeverOutsideIt) 
   struct Case {
     const char* saveAs;
     const char* written;  // where the file lands, or nullptr
+    bool starts = true;   // whether a download starts at all
   };
   const Case cases[] = {
       {"sub\\f.bin", "Sub/f.bin"},  // backslashes separate folders; case is matched
       {"old.bin", "old.bin"},       // an existing file is replaced
       {"missing\\f.bin", nullptr},  // the folder is not made
-      {"..\\escape.bin", nullptr},  // a name that leaves the folder starts nothing
-      {"sub/../../escape.bin", nullptr},
+      // A name that leaves the folder, or an absolute one, starts nothing.
+      {"..\\escape.bin", nullptr, false},
+      {"sub/../../escape.bin", nullptr, false},
+      {"/abs.bin", nullptr, false},
+      {"C:\\abs.bin", nullptr, false},
+      {"\\\\server\\share\\abs.bin", nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saveAs);
+    ForgetRanges();
     Download(server.Url("/small"), c.saveAs, "null", "2");
+    EXPECT_EQ(bridge->FDownManagers.size(), c.starts ? 1u : 0u);
     ASSERT_TRUE(WaitForDownloads());
+    EXPECT_EQ(Ranges().empty(), !c.starts);
     if (c.written) {
       EXPECT_EQ(ReadFile(c.written), *entity);
     }
   }
   EXPECT_THAT(FolderEntries(), ElementsAre("Sub", "Sub/f.bin", "old.bin"));
   EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escape.bin"));
+}
+
+TEST_F(DownloadTest, ATargetThatCannotBeWrittenIsReportedAsAFailureAndKeepsWhatWasThere) {
+  auto entity = std::make_shared<const std::string>(Entity(300000));
+  Serve("/entity", entity);
+  server.Start();
+  Movie().Register("onProgress");
+  std::filesystem::create_directory(InFolder("Folder"));
+  std::ofstream(InFolder("Folder/inside.txt")) << "kept";
+  std::ofstream(InFolder("readonly.bin")) << "read-only content";
+  std::filesystem::permissions(InFolder("readonly.bin"), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
+  const auto before = FolderEntries();
+
+  const char* targets[] = {"folder", "readonly.bin", "missing\\f.bin", ""};
+  for (const char* saveAs : targets) {
+    SCOPED_TRACE(saveAs);
+    Movie().ClearCallbacks();
+    Download(server.Url("/entity"), saveAs, "onProgress", "2");
+    ASSERT_TRUE(WaitForDownloads());
+    std::vector<Report> reports = Reports();
+    ASSERT_GE(reports.size(), 2u);
+    // The blocks came in as usual; then the failure, instead of silence after size/size.
+    EXPECT_EQ(reports.back(), (Report{server.Url("/entity"), -1, -1}));
+    reports.pop_back();
+    ExpectGrowing(reports, server.Url("/entity"), 300000);
+    EXPECT_EQ(FolderEntries(), before);
+    EXPECT_EQ(ReadFile("readonly.bin"), "read-only content");
+    EXPECT_EQ(ReadFile("Folder/inside.txt"), "kept");
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
+#include <string>
 
 #include "net_fixture.h"
 #include "platform/text.h"
@@ -60,6 +63,55 @@ TEST_F(HttpGetTest, AnswersTheBodyAsEscapedTextOrUndefined) {
     EXPECT_EQ(Call(Invoke("HTTPGet", {Str(c.url)})), c.reply) << c.url;
   }
   EXPECT_EQ(targetFetched, 0);  // redirects are not followed
+}
+
+// Bodies up to the limit are answered; a longer one answers <undefined/>, whether its length is
+// announced or not, and an endless one ends there too instead of growing until the time-out.
+TEST_F(HttpGetTest, ABodyLongerThanTheLimitAnswersUndefined) {
+  constexpr std::size_t kLimit = 1000;
+  CurrentNetSettings().getBodyLimit = kLimit;
+  CurrentNetSettings().get.total = {};  // only the limit can end the endless body
+  // Chunked, so no Content-Length announces the size.
+  auto chunked = [](std::size_t size) {
+    return [size](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [size](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= size) {
+          sink.done();
+          return true;
+        }
+        std::string piece(std::min<std::size_t>(100, size - offset), 'c');
+        return sink.write(piece.data(), piece.size());
+      });
+    };
+  };
+  server.server.Get("/fits", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(kLimit, 'a'), "text/plain");
+  });
+  server.server.Get("/one-more", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(kLimit + 1, 'a'), "text/plain");
+  });
+  server.server.Get("/fits-chunked", chunked(kLimit));
+  server.server.Get("/one-more-chunked", chunked(kLimit + 1));
+  server.server.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [this](std::size_t, httplib::DataSink& sink) {
+      std::string piece(4096, 'e');
+      return !release && sink.write(piece.data(), piece.size());
+    });
+  });
+  server.Start();
+
+  struct Case {
+    const char* path;
+    std::optional<std::string> reply;
+  };
+  const Case cases[] = {
+      {"/fits", "<string>" + std::string(kLimit, 'a') + "</string>"},
+      {"/one-more", "<undefined/>"},
+      {"/fits-chunked", "<string>" + std::string(kLimit, 'c') + "</string>"},
+      {"/one-more-chunked", "<undefined/>"},
+      {"/endless", "<undefined/>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Call(Invoke("HTTPGet", {Str(server.Url(c.path))})), c.reply) << c.path;
 }
 
 TEST_F(HttpGetTest, WrongArgumentCountsFetchNothingAndAnswerNothing) {

@@ -40,10 +40,11 @@ class NetTest : public BridgeTest {
     s.firstRetryPause = std::chrono::milliseconds(2);
     s.longestRetryPause = std::chrono::milliseconds(20);
     // Long enough for a loaded machine and a sanitized build, short enough for tests that wait
-    // for them on purpose.
-    s.head = {.connect = std::chrono::seconds(2), .total = std::chrono::seconds(1), .stall = {}};
-    s.block = {.connect = std::chrono::seconds(2), .total = {}, .stall = std::chrono::seconds(5)};
-    s.get = {.connect = std::chrono::seconds(2), .total = std::chrono::seconds(1), .stall = {}};
+    // for them on purpose. Slower builds (ThreadSanitizer) stretch them by GK_TEST_TIME_SCALE.
+    const int scale = TimeScale();
+    s.head = {.connect = std::chrono::seconds(2 * scale), .total = std::chrono::seconds(1 * scale), .stall = {}};
+    s.block = {.connect = std::chrono::seconds(2 * scale), .total = {}, .stall = std::chrono::seconds(5 * scale)};
+    s.get = {.connect = std::chrono::seconds(2 * scale), .total = std::chrono::seconds(1 * scale), .stall = {}};
 
     savedFolder = ExeFolder();
     char pattern[] = "/tmp/gk-net-XXXXXX";
@@ -58,6 +59,12 @@ class NetTest : public BridgeTest {
     CurrentNetSettings() = savedSettings;
     SetExeFolder(savedFolder);
     std::filesystem::remove_all(folder);
+  }
+
+  static int TimeScale() {
+    const char* text = std::getenv("GK_TEST_TIME_SCALE");
+    int scale = text ? std::atoi(text) : 1;
+    return scale > 0 ? scale : 1;
   }
 
   // The movie calls HTTPDownload with its four arguments.

@@ -1,6 +1,7 @@
 // The eight INI commands, request in and reply out, on files in a temporary executable folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,6 +133,31 @@ TEST_F(IniCommandsTest, ARefusedWriteEndsTheRequestWithAnErrorNamingTheFile) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(dir.Path() + "sub/a.ini"), std::string::npos) << errors[0];
   EXPECT_EQ(dir.EntryCount(), 0u);
+}
+
+// The executable's folder is a subfolder here, so a name that steps out of it lands in dir.
+TEST_F(IniCommandsTest, NamesThatStepOutOfTheFolderReadAsMissingAndWriteNothing) {
+  std::filesystem::create_directories(dir / "exe/sub");
+  SetExeFolder(dir / "exe");
+  dir.Write("x.ini", "[S]\r\nK=outside\r\n");
+  dir.Write("exe/x.ini", "[S]\r\nK=inside\r\n");
+  const char* names[] = {"..\\x.ini", "../x.ini", "sub\\..\\..\\x.ini", "sub/../x.ini", "./../x.ini", ".."};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Call(Invoke("IniReadString", {Str(name), Str("S"), Str("K"), Str("d")})), "<string>d</string>");
+    EXPECT_EQ(Call(Invoke("IniReadInteger", {Str(name), Str("S"), Str("K"), Num("7")})), "<number>7</number>");
+    EXPECT_EQ(Call(Invoke("IniReadBoolean", {Str(name), Str("S"), Str("K"), "<true/>"})), "<true/>");
+    EXPECT_EQ(Call(Invoke("IniWriteString", {Str(name), Str("S"), Str("K"), Str("v")})), std::nullopt);
+    EXPECT_EQ(Call(Invoke("IniWriteInteger", {Str(name), Str("S"), Str("K"), Num("5")})), std::nullopt);
+    EXPECT_EQ(Call(Invoke("IniWriteBoolean", {Str(name), Str("S"), Str("N"), "<true/>"})), std::nullopt);
+  }
+  EXPECT_EQ(dir.Read("x.ini"), "[S]\r\nK=outside\r\n");
+  EXPECT_EQ(dir.Read("exe/x.ini"), "[S]\r\nK=inside\r\n");
+  EXPECT_EQ(dir.EntryCount(), 2u);  // exe and x.ini
+  EXPECT_TRUE(errors.empty());
+  // A name that only looks alike is an ordinary name inside the folder.
+  EXPECT_EQ(Call(Invoke("IniWriteString", {Str("sub\\x..ini"), Str("S"), Str("K"), Str("v")})), std::nullopt);
+  EXPECT_EQ(dir.Read("exe/sub/x..ini"), "[S]\r\nK=v\r\n");
 }
 
 TEST_F(IniCommandsTest, AnArgumentThatIsNotATextEndsTheRequest) {

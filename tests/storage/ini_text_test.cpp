@@ -93,6 +93,45 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"other lines keep their bytes", "junk\x01\r\n[A]\r\n;c\r\nk=1\r\n", "A", "k", "2",
                 "junk\x01\r\n[A]\r\n;c\r\nk=2\r\n"}));
 
+// Whatever line break the file's last line ends with, what is added starts on a line of its own
+// and every key already there keeps its value.
+struct LastBreakCase {
+  const char* what;
+  const char* ending;  // of the file's last line
+  const char* added;   // what separates the old text from the new line
+  friend void PrintTo(const LastBreakCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class IniLastLineBreakTest : public ::testing::TestWithParam<LastBreakCase> {};
+
+TEST_P(IniLastLineBreakTest, NewLinesStartOnALineOfTheirOwn) {
+  const LastBreakCase& c = GetParam();
+  const std::string ending = c.ending, added = c.added;
+
+  IniText afterKey("[s]\r\nk=v" + ending);
+  afterKey.Set("s", "k2", "w");
+  EXPECT_EQ(afterKey.Bytes(), "[s]\r\nk=v" + ending + added + "k2=w\r\n");
+  EXPECT_EQ(afterKey.Find("s", "k"), "v");
+  EXPECT_EQ(afterKey.Find("s", "k2"), "w");
+
+  IniText afterHeader("[s]" + ending);
+  afterHeader.Set("s", "k2", "w");
+  EXPECT_EQ(afterHeader.Bytes(), "[s]" + ending + added + "k2=w\r\n");
+  EXPECT_EQ(afterHeader.Find("s", "k2"), "w");
+
+  IniText newSection("[s]\r\nk=v" + ending);
+  newSection.Set("t", "k2", "w");
+  EXPECT_EQ(newSection.Bytes(), "[s]\r\nk=v" + ending + added + "[t]\r\nk2=w\r\n");
+  EXPECT_EQ(newSection.Find("s", "k"), "v");
+  EXPECT_EQ(newSection.Find("t", "k2"), "w");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniLastLineBreakTest,
+                         ::testing::Values(LastBreakCase{"CRLF", "\r\n", ""}, LastBreakCase{"LF", "\n", ""},
+                                           LastBreakCase{"LoneCR", "\r", "\r\n"},
+                                           LastBreakCase{"None", "", "\r\n"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST(IniTextTest, SettingTheSameValueAgainChangesNothing) {
   IniText ini("[A]\r\nk = v\r\n");
   EXPECT_FALSE(ini.Set("A", "k", "v"));

@@ -1,0 +1,34 @@
+// Our HTTPGet for the memory benchmark: one bridge on the simulated desktop asks for a URL with
+// HTTPGet, exactly as a movie does, and prints the length of the reply it got. Its peak memory,
+// measured from outside, shows how many copies of the page the host keeps at once.
+//   http_get_bench URL [LIMIT]   (LIMIT: the longest body answered, in bytes)
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "bridge/txml.h"
+#include "commands/net_settings.h"
+#include "platform/gui_loop.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_platform.h"
+#include "platform/sim/sim_player.h"
+
+int main(int argc, char** argv) {
+  using namespace gk;
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: http_get_bench URL [LIMIT]\n";
+    return 2;
+  }
+  GuiLoop::BindToCurrentThread();
+  SetPlatform(std::make_unique<sim::SimPlatform>());
+  if (argc == 3) CurrentNetSettings().getBodyLimit = std::strtoull(argv[2], nullptr, 10);
+  CurrentNetSettings().get.total = {};  // large pages on a loaded machine
+  auto flash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
+  auto bridge = std::make_unique<TXML>(flash.get());
+  flash->OnFlashCall = [&](const std::string& request) { bridge->HandleCall(request); };
+  std::optional<std::string> reply = sim::SimPlayer::Of(*flash).Deliver(
+      std::string("<invoke name=\"HTTPGet\" returntype=\"xml\"><arguments><string>") + argv[1] +
+      "</string></arguments></invoke>");
+  std::cout << (reply ? reply->size() : 0) << "\n";
+  return 0;
+}

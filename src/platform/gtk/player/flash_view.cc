@@ -99,6 +99,10 @@ GtkWidget* FlashView::Widget() const { return GTK_WIDGET(page_->View()); }
 
 bool FlashView::Ready() const { return page_->Ready(); }
 
+void FlashView::SetStartProblemHandler(std::function<void(const std::string& message, bool retrying)> handler) {
+  page_->SetStartProblemHandler(std::move(handler));
+}
+
 bool FlashView::WaitReady(int timeout_ms) {
   const gint64 end = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
   while (!page_->Ready() && g_get_monotonic_time() < end) {

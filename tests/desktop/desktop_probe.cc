@@ -56,7 +56,7 @@ void PlaceExecutable(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-HostProcess::HostProcess(const std::string& skin, const std::vector<std::string>& extra) {
+HostProcess::HostProcess(const std::string& skin, const std::vector<std::string>& extra, bool with_ruffle) {
   const fs::path program(GK_PROGRAM);
   const fs::path build = program.parent_path();
   std::string tmpl = (fs::path(GK_TEST_MOVIES) / "host-XXXXXX").string();
@@ -64,7 +64,11 @@ HostProcess::HostProcess(const std::string& skin, const std::vector<std::string>
   folder_ = tmpl;
   const fs::path folder(folder_);
   PlaceExecutable(program, folder / "glimmerkit");
-  fs::create_directory_symlink(build / "ruffle", folder / "ruffle");
+  if (with_ruffle) {
+    fs::create_directory_symlink(build / "ruffle", folder / "ruffle");
+  } else {
+    fs::create_directory(folder / "ruffle");
+  }
   fs::create_directory_symlink(build / "gk-player-extension", folder / "gk-player-extension");
   fs::copy_file(skin, folder / "skin.swf");
   for (const std::string& file : extra) fs::copy_file(file, folder / fs::path(file).filename());

@@ -21,8 +21,10 @@ bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 30000);
 // files and the given skin as "skin.swf"; killed and its folder removed when this goes.
 class HostProcess {
  public:
-  // extra: further files copied into the folder under their own names.
-  explicit HostProcess(const std::string& skin, const std::vector<std::string>& extra = {});
+  // extra: further files copied into the folder under their own names; with_ruffle false: the
+  // player's Ruffle folder is there but empty, so the player cannot start.
+  explicit HostProcess(const std::string& skin, const std::vector<std::string>& extra = {},
+                       bool with_ruffle = true);
   ~HostProcess();
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;

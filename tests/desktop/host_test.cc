@@ -159,5 +159,23 @@ TEST_F(Desktop, DraggingMovesTheWindowWithTheCursor) {
   EXPECT_TRUE(WaitUntil([] { return Near(x11::ScreenPixel(kLeft + 60 + 100, kTop + 45 + 75), kRed); }));
 }
 
+TEST(DesktopStart, AProgramWhosePlayerCannotStartTriesAgainAndThenSaysSo) {
+  // Without Ruffle's files every start of the player fails at once: each failure goes into the
+  // trace, and after the last attempt standard error says the player could not start; the
+  // program keeps running (its tray icon and hotkey still work).
+  HostProcess host(GK_TEST_MOVIES "/host_skin.swf", {}, /*with_ruffle=*/false);
+  ASSERT_TRUE(WaitUntil([&] { return host.Log().find("glimmerkit: the player could not start (") != std::string::npos; },
+                        90000))
+      << host.Log();
+  const std::string log = host.Log();
+  for (const char* line : {"error             the player did not start (", "starting the player again (attempt 2 of 3)",
+                           "starting the player again (attempt 3 of 3)", "error             the player could not start (",
+                           ") after 3 attempts"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+  }
+  EXPECT_EQ(log.find(" request "), std::string::npos) << log;
+  EXPECT_TRUE(host.Running());
+}
+
 }  // namespace
 }  // namespace gk::desktop_test

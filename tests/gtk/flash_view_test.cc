@@ -1,6 +1,8 @@
 // The player view against the real Ruffle player in a real web process, on a real X display.
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -30,7 +32,8 @@ struct Harness {
   std::map<std::string, std::string> replies;
   std::map<std::string, std::function<std::optional<std::string>()>> handlers;
 
-  explicit Harness(bool show = true) {
+  explicit Harness(bool show = true) : Harness(FlashContext::Shared(), show) {}
+  explicit Harness(FlashContext& context, bool show = true) : view(context) {
     gtk_window_set_default_size(GTK_WINDOW(window), 200, 200);
     gtk_container_add(GTK_CONTAINER(window), view.Widget());
     if (show) gtk_widget_show_all(window);
@@ -250,6 +253,116 @@ TEST(FlashView, AViewMayBeDestroyedFromInsideItsOwnFlashCall) {
   h.view.LoadMovie(test::ProtocolMovie());
   ASSERT_TRUE(h.WaitFor(Invoke("Started")));
   EXPECT_EQ(h.view.CallFunction(Invoke("twice", "<number>5</number>")), "<number>10</number>");
+}
+
+// A folder for Ruffle's files in the temporary directory, empty until Fill() links the real
+// ones (those beside the test) into it.
+struct RuffleFolder {
+  std::string path;
+  RuffleFolder() {
+    std::string tmpl = std::string(g_get_tmp_dir()) + "/gk-ruffle-XXXXXX";
+    path = g_mkdtemp(tmpl.data());
+  }
+  ~RuffleFolder() {
+    for (const std::string& name : Names(path)) g_unlink((path + "/" + name).c_str());
+    g_rmdir(path.c_str());
+  }
+  void Fill() {
+    gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
+    gchar* dir = g_path_get_dirname(exe);
+    const std::string real = std::string(dir) + "/ruffle";
+    g_free(dir);
+    g_free(exe);
+    for (const std::string& name : Names(real)) symlink((real + "/" + name).c_str(), (path + "/" + name).c_str());
+  }
+  void Write(const std::string& name, const std::string& text) {
+    g_file_set_contents((path + "/" + name).c_str(), text.data(), static_cast<gssize>(text.size()), nullptr);
+  }
+  static std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    if (GDir* dir = g_dir_open(folder.c_str(), 0, nullptr)) {
+      while (const gchar* name = g_dir_read_name(dir)) names.emplace_back(name);
+      g_dir_close(dir);
+    }
+    return names;
+  }
+};
+
+struct StartProblem {
+  std::string message;
+  bool retrying;
+};
+
+TEST(FlashView, APlayerThatFailedToStartIsStartedAgainAndSaysSo) {
+  // Ruffle's files are not there at first: the page fails at once, says so, and is loaded again,
+  // by which time they are; the movie that waited then plays.
+  RuffleFolder ruffle;
+  FlashContextOptions options;
+  options.ruffle_dir = ruffle.path;
+  options.warm_spare = false;
+  FlashContext context(options);
+  std::vector<StartProblem> problems;
+  {
+    Harness h(context);
+    h.view.SetStartProblemHandler([&](const std::string& message, bool retrying) {
+      problems.push_back({message, retrying});
+      ruffle.Fill();
+    });
+    h.view.LoadMovie(test::ProtocolMovie());
+    ASSERT_TRUE(h.WaitFor(Invoke("Started"))) << (problems.empty() ? "no problem told" : problems.back().message);
+    EXPECT_EQ(h.view.CallFunction(Invoke("twice", "<number>4</number>")), "<number>8</number>");
+  }
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(problems[0].retrying);
+  EXPECT_NE(problems[0].message.find("the player did not start ("), std::string::npos) << problems[0].message;
+  EXPECT_NE(problems[0].message.find("starting the player again (attempt 2 of 3)"), std::string::npos)
+      << problems[0].message;
+}
+
+TEST(FlashView, APlayerThatNeverStartsIsTriedABoundedNumberOfTimesAndSaysItGaveUp) {
+  struct Case {
+    const char* what;
+    const char* ruffle_js;  // nullptr: no Ruffle at all
+    int timeout_ms;
+    const char* why;        // in the messages
+  };
+  const Case cases[] = {
+      // The page fails at once with an error.
+      {"no Ruffle", nullptr, 30000, "RufflePlayer.newest"},
+      // A player that never answers: only the start timer notices.
+      {"a Ruffle that never starts", "window.RufflePlayer = { newest: () => ({ createPlayer: () =>"
+       " Object.assign(document.createElement('div'), { ruffle: () => ({ load: () => new Promise(() => {}) }) }) }) };",
+       200, "no answer from the loader movie within"},
+  };
+  for (const Case& c : cases) {
+    RuffleFolder ruffle;
+    if (c.ruffle_js) ruffle.Write("ruffle.js", c.ruffle_js);
+    FlashContextOptions options;
+    options.ruffle_dir = ruffle.path;
+    options.warm_spare = false;
+    options.start_timeout_ms = c.timeout_ms;
+    options.start_attempts = 2;
+    FlashContext context(options);
+    std::vector<StartProblem> problems;
+    Harness h(context);
+    h.view.SetStartProblemHandler([&](const std::string& message, bool retrying) {
+      problems.push_back({message, retrying});
+    });
+    h.view.LoadMovie(test::ProtocolMovie());
+    ASSERT_TRUE(RunUntil([&] { return problems.size() >= 2; }, 20000)) << c.what;
+    RunUntil([] { return false; }, 1000);  // and no further attempt
+    ASSERT_EQ(problems.size(), 2u) << c.what;
+    EXPECT_TRUE(problems[0].retrying) << c.what;
+    EXPECT_NE(problems[0].message.find("starting the player again (attempt 2 of 2)"), std::string::npos)
+        << c.what << ": " << problems[0].message;
+    EXPECT_FALSE(problems[1].retrying) << c.what;
+    EXPECT_NE(problems[1].message.find("the player could not start ("), std::string::npos)
+        << c.what << ": " << problems[1].message;
+    EXPECT_NE(problems[1].message.find(") after 2 attempts"), std::string::npos) << c.what << ": " << problems[1].message;
+    for (const StartProblem& p : problems) EXPECT_NE(p.message.find(c.why), std::string::npos) << c.what << ": " << p.message;
+    EXPECT_FALSE(h.view.Ready()) << c.what;
+    EXPECT_TRUE(h.requests.empty()) << c.what;
+  }
 }
 
 // The colour (0xRRGGBB) of one screen pixel, read from a screenshot of the root window.

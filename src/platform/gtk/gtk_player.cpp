@@ -1,10 +1,12 @@
 #include "platform/gtk/gtk_player.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "flash_view.h"
 #include "platform/gtk/gtk_desktop.h"
+#include "platform/trace.h"
 
 namespace gk::gtk {
 namespace {
@@ -18,11 +20,18 @@ class GtkPlayer : public PlayerBackend {
   ~GtkPlayer() override {
     FDesktop.PlaceChild(FView.Widget(), 0, {}, false);
     FView.OnFlashCall = nullptr;
+    FView.SetStartProblemHandler(nullptr);
     g_object_unref(FView.Widget());
   }
 
   void Attach(TTransparentFlashPlayerControl& control) override {
     FView.OnFlashCall = [&control](const std::string& request) { return control.DeliverFlashCall(request); };
+    // A player that did not start goes into the trace; one that never will is said on stderr too.
+    FView.SetStartProblemHandler([&control](const std::string& message, bool retrying) {
+      Trace::Emit({TraceEvent::Kind::Error, message, std::nullopt, {}, &control});
+      const char* program = g_get_prgname();
+      if (!retrying) std::fprintf(stderr, "%s: %s\n", program ? program : "glimmerkit", message.c_str());
+    });
   }
 
   void LoadMovieBytes(std::span<const std::uint8_t> swf) override {

@@ -129,11 +129,11 @@ WebKitWebView* FlashContext::NewWebView() {
   return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
 }
 
-std::string FlashContext::PageUri() const {
-  std::string uri = std::string(kBase) + "page.html";
+std::string FlashContext::PageUri(int attempt) const {
+  std::string uri = std::string(kBase) + "page.html?attempt=" + std::to_string(attempt);
   if (!options_.renderer.empty()) {
     gchar* value = g_uri_escape_string(options_.renderer.c_str(), nullptr, FALSE);
-    uri += std::string("?renderer=") + value;
+    uri += std::string("&renderer=") + value;
     g_free(value);
   }
   return uri;

@@ -36,6 +36,12 @@ struct FlashContextOptions {
   // Ruffle's renderer: empty for its default (wgpu on WebGL), or "canvas" (2D canvas: about
   // 15 MB less per view, same start-up time; transparent views work with both), "webgl".
   std::string renderer;
+  // A page whose player has not started within start_timeout_ms (the loader movie has not
+  // called in), or whose start failed with an error, is loaded again, up to start_attempts
+  // loads in all; each further attempt waits twice as long. What happened is told to the view
+  // (FlashView::SetStartProblemHandler).
+  int start_timeout_ms = 30000;
+  int start_attempts = 3;
 };
 
 class FlashContext {
@@ -49,10 +55,11 @@ class FlashContext {
   static FlashContext& Shared();
 
   WebKitWebContext* WebContext() const { return context_; }
+  const FlashContextOptions& Options() const { return options_; }
 
   // --- for PlayerPage and FlashView ---
-  // The address of the player page.
-  std::string PageUri() const;
+  // The address of the player page for its given attempt to start (1 for the first).
+  std::string PageUri(int attempt) const;
   // A started player page: the warm spare when there is one, else a new one.
   std::unique_ptr<PlayerPage> TakePage();
   void Attach(PlayerPage* page);

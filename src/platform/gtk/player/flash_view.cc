@@ -99,6 +99,10 @@ GtkWidget* FlashView::Widget() const { return GTK_WIDGET(page_->View()); }
 
 bool FlashView::Ready() const { return page_->Ready(); }
 
+void FlashView::SetStartProblemHandler(std::function<void(const std::string& message, bool retrying)> handler) {
+  page_->SetStartProblemHandler(std::move(handler));
+}
+
 bool FlashView::WaitReady(int timeout_ms) {
   const gint64 end = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
   while (!page_->Ready() && g_get_monotonic_time() < end) {
@@ -136,7 +140,9 @@ void FlashView::StartLoad(const std::string& url) {
     for (auto it = movie_urls_.begin(); it != at - 1; ++it) context_.RemoveMovie(*it);
     movie_urls_.erase(movie_urls_.begin(), at - 1);
   }
+  const std::weak_ptr<bool> alive = alive_;
   page_->Call(Invoke("$gkLoad", "<string>" + EscapeXml(url) + "</string>"));
+  if (alive.expired()) return;  // a call of the movie to the host during the load closed the view
   loading_url_ = url;
   load_polls_ = 0;
   load_seen_ = false;
@@ -145,11 +151,15 @@ void FlashView::StartLoad(const std::string& url) {
 
 gboolean FlashView::PollLoad(gpointer data) {
   auto* self = static_cast<FlashView*>(data);
+  const std::weak_ptr<bool> alive = self->alive_;
   std::string where;
   try {
     where = self->page_->Call(Invoke("$gkLevel0"));
   } catch (const std::exception&) {
   }
+  // The new movie's first frame may run inside that call, and its call to the host may close the
+  // view: this source went with it then.
+  if (alive.expired()) return G_SOURCE_REMOVE;
   const auto bar = where.rfind('|');
   const bool arrived = where.find(self->loading_url_) != std::string::npos && bar != std::string::npos &&
                        where.compare(bar + 1, 9, "undefined") != 0 && where.compare(bar + 1, 1, "0") != 0;

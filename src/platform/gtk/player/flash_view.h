@@ -64,6 +64,11 @@ class FlashView {
   // a transparent view shows the desktop through it. Returns false when the screen has none.
   static bool UseRgbaVisual(GtkWidget* window);
 
+  // Told each time the player's start failed: what happened (one line) and whether the player is
+  // being started again (false: it gave up, and the view stays empty). Problems from before the
+  // call, while the view's page was started ahead of need, are told at once.
+  void SetStartProblemHandler(std::function<void(const std::string& message, bool retrying)> handler);
+
   // True once the player has started and movies load at once.
   bool Ready() const;
   // Runs the GUI loop until Ready() or the timeout; returns Ready().

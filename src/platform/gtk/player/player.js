@@ -121,7 +121,15 @@
   };
 
   // ---- Movie to host --------------------------------------------------------------------
+  // The host loads the page again when its player does not start; the attempt it is tells a
+  // late call of a replaced page apart. The loader movie's $gkReady carries it to the host.
+  const attempt = Number(pageOptions.get("attempt")) || 1;
+  let started = false;
   const callHost = (name, args) => {
+    if (name === "$gkReady" && !started) {
+      started = true;
+      args = [attempt];
+    }
     const request = '<invoke name="' + escapeXml(name) + '" returntype="xml"><arguments>' +
       Array.from(args, encode).join("") + "</arguments></invoke>";
     const reply = window.$gkHost(request);
@@ -168,6 +176,25 @@
     }
   };
 
+  // ---- A start that failed ----------------------------------------------------------------
+  // An error before the loader movie has called in means the player will not start (Ruffle
+  // stops where its start-up failed): tell the host at once, which loads the page again.
+  let failed = false;
+  const startFailed = (error) => {
+    if (started || failed) return;
+    failed = true;
+    const what = error instanceof Error ? error.name + ": " + error.message : String(error);
+    console.error("the player did not start: " + what + (error && error.stack ? "\n" + error.stack : ""));
+    try {
+      window.$gkHost('<invoke name="$gkFailed" returntype="xml"><arguments><number>' + attempt +
+        "</number><string>" + escapeXml(what) + "</string></arguments></invoke>");
+    } catch (e) {
+      // No link to the host: its start timer notices.
+    }
+  };
+  window.addEventListener("error", (e) => startFailed(e.error ?? e.message));
+  window.addEventListener("unhandledrejection", (e) => startFailed(e.reason));
+
   // ---- Start-up ------------------------------------------------------------------------
   window.GkPlayer = {
     start() {
@@ -193,7 +220,7 @@
       const ruffle = window.RufflePlayer.newest();
       player = ruffle.createPlayer();
       document.body.appendChild(player);
-      player.ruffle().load({ url: SCHEME_BASE + "loader.swf" });
+      player.ruffle().load({ url: SCHEME_BASE + "loader.swf" }).catch(startFailed);
     },
   };
 })();

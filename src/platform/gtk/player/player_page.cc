@@ -1,24 +1,132 @@
 #include "player_page.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "flash_context.h"
 #include "link.h"
 
 namespace gk::gtk {
+namespace {
+
+// The requests the page itself makes, before the movie's own: the loader movie's "registered"
+// and the page's "did not start". Both carry the attempt they belong to as their first argument,
+// so a late call from a page that was already replaced is told apart.
+constexpr const char* kReadyCall = "<invoke name=\"$gkReady\"";
+constexpr const char* kFailedCall = "<invoke name=\"$gkFailed\"";
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The text of each argument of an external-interface request (<number>, <string>, ...).
+std::vector<std::string> Arguments(const std::string& request) {
+  struct State {
+    int depth = 0;  // 1: <invoke>, 2: <arguments>, 3: an argument
+    std::vector<std::string> args;
+  } state;
+  GMarkupParser parser{};
+  parser.start_element = [](GMarkupParseContext*, const gchar*, const gchar**, const gchar**, gpointer data, GError**) {
+    auto* s = static_cast<State*>(data);
+    if (++s->depth == 3) s->args.emplace_back();
+  };
+  parser.end_element = [](GMarkupParseContext*, const gchar*, gpointer data, GError**) {
+    --static_cast<State*>(data)->depth;
+  };
+  parser.text = [](GMarkupParseContext*, const gchar* text, gsize size, gpointer data, GError**) {
+    auto* s = static_cast<State*>(data);
+    if (s->depth >= 3) s->args.back().append(text, size);
+  };
+  GMarkupParseContext* context = g_markup_parse_context_new(&parser, G_MARKUP_DEFAULT_FLAGS, &state, nullptr);
+  const bool ok = g_markup_parse_context_parse(context, request.data(), static_cast<gssize>(request.size()), nullptr) &&
+                  g_markup_parse_context_end_parse(context, nullptr);
+  g_markup_parse_context_free(context);
+  return ok ? state.args : std::vector<std::string>{};
+}
+
+// The attempt a request of the page belongs to, or 0 when it names none.
+int AttemptOf(const std::vector<std::string>& args) {
+  return args.empty() ? 0 : static_cast<int>(g_ascii_strtoll(args[0].c_str(), nullptr, 10));
+}
+
+}  // namespace
 
 PlayerPage::PlayerPage(FlashContext& context, WebKitWebView* view)
     : context_(context), view_(view), id_(webkit_web_view_get_page_id(view)) {
   context_.Attach(this);
-  webkit_web_view_load_uri(view_, context_.PageUri().c_str());
+  Load();
 }
 
 PlayerPage::~PlayerPage() {
+  if (start_timer_) g_source_remove(start_timer_);
+  if (reload_) g_source_remove(reload_);
   context_.Detach(this);
   GtkWidget* widget = GTK_WIDGET(view_);
   if (GtkWidget* parent = gtk_widget_get_parent(widget)) gtk_container_remove(GTK_CONTAINER(parent), widget);
   gtk_widget_destroy(widget);
   g_object_unref(view_);
+}
+
+void PlayerPage::Load() {
+  ++attempt_;
+  webkit_web_view_load_uri(view_, context_.PageUri(attempt_).c_str());
+  start_timer_ = g_timeout_add(StartTimeoutMs(), &PlayerPage::OnStartTimeout, this);
+}
+
+guint PlayerPage::StartTimeoutMs() const {
+  // A slow machine gets more time on each attempt.
+  return static_cast<guint>(std::max(1, context_.Options().start_timeout_ms)) << std::min(attempt_ - 1, 4);
+}
+
+gboolean PlayerPage::OnStartTimeout(gpointer self) {
+  auto* me = static_cast<PlayerPage*>(self);
+  me->start_timer_ = 0;
+  gchar* seconds = g_strdup_printf("%g", me->StartTimeoutMs() / 1000.0);
+  const std::string why = std::string("no answer from the loader movie within ") + seconds + " s";
+  g_free(seconds);
+  me->StartFailed(why);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean PlayerPage::OnReload(gpointer self) {
+  auto* me = static_cast<PlayerPage*>(self);
+  me->reload_ = 0;
+  me->Load();
+  return G_SOURCE_REMOVE;
+}
+
+void PlayerPage::StartFailed(const std::string& why) {
+  if (start_timer_) g_source_remove(start_timer_);
+  start_timer_ = 0;
+  const int attempts = std::max(1, context_.Options().start_attempts);
+  if (attempt_ < attempts) {
+    // Not from inside the page's own call: load it again once that has returned.
+    reload_ = g_idle_add(&PlayerPage::OnReload, this);
+    Report({"the player did not start (" + why + "); starting the player again (attempt " +
+                std::to_string(attempt_ + 1) + " of " + std::to_string(attempts) + ")",
+            true});
+  } else {
+    gave_up_ = true;
+    Report({"the player could not start (" + why + ") after " + std::to_string(attempts) +
+                (attempts == 1 ? " attempt" : " attempts"),
+            false});
+  }
+}
+
+void PlayerPage::Report(Problem problem) {
+  if (!problem_handler_) {
+    problems_.push_back(std::move(problem));
+    return;
+  }
+  auto handler = problem_handler_;  // a copy: the handler may replace itself
+  handler(problem.message, problem.retrying);
+}
+
+void PlayerPage::SetStartProblemHandler(StartProblemHandler handler) {
+  problem_handler_ = std::move(handler);
+  if (!problem_handler_) return;
+  std::vector<Problem> earlier = std::move(problems_);
+  problems_.clear();
+  for (Problem& problem : earlier) Report(std::move(problem));
 }
 
 void PlayerPage::WhenReady(std::function<void()> action) {
@@ -30,9 +138,19 @@ void PlayerPage::WhenReady(std::function<void()> action) {
 }
 
 std::optional<std::string> PlayerPage::HandleRequest(const std::string& request) {
-  static const std::string ready_call = "<invoke name=\"$gkReady\"";
-  if (!ready_ && request.rfind(ready_call, 0) == 0) {
+  if (StartsWith(request, kFailedCall)) {
+    const std::vector<std::string> args = Arguments(request);
+    // Only the attempt under way counts, and only before it has started.
+    if (!ready_ && !gave_up_ && !reload_ && AttemptOf(args) == attempt_) {
+      StartFailed(args.size() > 1 && !args[1].empty() ? args[1] : std::string("an error in the page"));
+    }
+    return std::nullopt;
+  }
+  if (!ready_ && StartsWith(request, kReadyCall)) {
+    if (AttemptOf(Arguments(request)) != attempt_ || reload_) return std::nullopt;  // a page already replaced
     ready_ = true;
+    if (start_timer_) g_source_remove(start_timer_);
+    start_timer_ = 0;
     // The actions may call into the movie: that nests inside this request, as the link allows.
     std::vector<std::function<void()>> actions = std::move(when_ready_);
     when_ready_.clear();

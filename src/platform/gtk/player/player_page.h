@@ -1,5 +1,6 @@
 // One web page running the Ruffle player with the loader movie: the part of a FlashView that
-// the shared context can make ahead of time and hand over.
+// the shared context can make ahead of time and hand over. A page whose player does not start
+// is loaded again, a bounded number of times, and says so.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -29,6 +30,10 @@ class PlayerPage {
   std::function<std::optional<std::string>(const std::string&)> handler;
   // Runs once the loader movie has registered its callbacks (at once when it has).
   void WhenReady(std::function<void()> action);
+  // Told each time the player's start failed: what happened, and whether the page is being
+  // loaded again (false: it has given up). Problems from before the call are told at once.
+  using StartProblemHandler = std::function<void(const std::string& message, bool retrying)>;
+  void SetStartProblemHandler(StartProblemHandler handler);
 
   // Called by the context for each request from the page's movie.
   std::optional<std::string> HandleRequest(const std::string& request);
@@ -36,11 +41,30 @@ class PlayerPage {
   std::string Call(const std::string& request);
 
  private:
+  struct Problem {
+    std::string message;
+    bool retrying;
+  };
+  // Loads the page for the next attempt and sets the time it has to start.
+  void Load();
+  // The current attempt failed: load the page again, or give up when no attempt is left.
+  void StartFailed(const std::string& why);
+  void Report(Problem problem);
+  guint StartTimeoutMs() const;  // the time the attempt under way has to start
+  static gboolean OnStartTimeout(gpointer self);
+  static gboolean OnReload(gpointer self);
+
   FlashContext& context_;
   WebKitWebView* view_;
   std::uint64_t id_;
   bool ready_ = false;
   std::vector<std::function<void()>> when_ready_;
+  int attempt_ = 0;       // the load under way, counted from 1
+  bool gave_up_ = false;
+  guint start_timer_ = 0;
+  guint reload_ = 0;
+  StartProblemHandler problem_handler_;
+  std::vector<Problem> problems_;  // not told yet: no handler was set
 };
 
 }  // namespace gk::gtk

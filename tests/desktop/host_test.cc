@@ -135,8 +135,12 @@ TEST_F(Desktop, TheHotkeyHidesEveryWindowAndShowsTheMainWindowAgainWhateverTheLo
   // Shown where it was, still above the others; the second window stays hidden.
   EXPECT_EQ(x11::Position(window_).x, kLeft);
   EXPECT_EQ(x11::Position(window_).y, kTop);
-  const std::string state = State(window_);
-  EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
+  // The window manager sets the state of a window it maps again a moment after the map.
+  std::string state;
+  EXPECT_TRUE(WaitUntil([&] {
+    state = State(window_);
+    return state.find("_NET_WM_STATE_ABOVE") != std::string::npos;
+  })) << state;
   EXPECT_FALSE(x11::Viewable(note_));
 }
 

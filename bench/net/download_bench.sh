@@ -16,20 +16,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGK_SANITIZE=O
 ninja -C "$build" -j2 bench_http_server download_bench >/dev/null
 
 work=$(mktemp -d /tmp/gk-download-bench-XXXXXX)
-server=""
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$root/bench/net/bench_server.sh"
+trap 'stop_bench_server; rm -rf "$work"' EXIT
 
-"$build/bench_http_server" "$size" >"$work/port" &
-server=$!
-for _ in $(seq 1 600); do
-  [ -s "$work/port" ] && break
-  sleep 0.05
-done
-port=$(head -1 "$work/port")
+start_bench_server "$size"
 url="http://127.0.0.1:$port/entity.bin"
 
 # run NAME FILE COMMAND...: one download; appends "seconds peak-KiB" to $work/NAME.

@@ -15,15 +15,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGK_SANITIZE=O
 ninja -C "$build" -j2 bench_http_server http_get_bench >/dev/null
 
 work=$(mktemp -d /tmp/gk-http-get-bench-XXXXXX)
-server=""
-stop_server() {
-  if [ -n "$server" ]; then
-    kill "$server" 2>/dev/null || true
-    wait "$server" 2>/dev/null || true
-  fi
-  server=""
-}
-trap 'stop_server; rm -rf "$work"' EXIT
+source "$root/bench/net/bench_server.sh"
+trap 'stop_bench_server; rm -rf "$work"' EXIT
 
 # peak URL LIMIT: peak memory of one HTTPGet, in KiB; the reply's length goes to $work/reply.
 peak() {
@@ -33,14 +26,7 @@ peak() {
 
 printf '%-6s %10s %12s %12s %8s\n' text "page MiB" "reply MiB" "extra MiB" "x page"
 for size in $sizes; do
-  rm -f "$work/port"
-  "$build/bench_http_server" "$size" >"$work/port" &
-  server=$!
-  for _ in $(seq 1 600); do
-    [ -s "$work/port" ] && break
-    sleep 0.05
-  done
-  port=$(head -1 "$work/port")
+  start_bench_server "$size"
   base=$(peak "http://127.0.0.1:$port/missing" "$size")
   for kind in ascii gbk; do
     used=$(peak "http://127.0.0.1:$port/$kind.txt" "$size")
@@ -49,5 +35,5 @@ for size in $sizes; do
       printf "%-6s %10.1f %12.1f %12.1f %8.2f\n", k, z / 1048576, r / 1048576, extra, extra * 1048576 / z
     }'
   done
-  stop_server
+  stop_bench_server
 done

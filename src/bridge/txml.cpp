@@ -25,7 +25,7 @@ TXML::~TXML() {
     if (!FDownManagers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   // Leaving the list is a manager's last step on its own thread; wait until that thread is over.
-  for (std::thread& ended : FEndedDownloads) ended.join();
+  if (FEndedDownload.joinable()) FEndedDownload.join();
 }
 
 void TXML::HandleCall(const std::string& request) { ProcessRequest(request); }

@@ -175,7 +175,7 @@ class TXML {
   std::vector<TThread*> FDownManagers;
   // The thread of the manager that left FDownManagers last, finishing its last steps: joined
   // when the next one leaves, and by the destructor, so that no download thread outlives its bridge.
-  std::vector<std::thread> FEndedDownloads;
+  std::thread FEndedDownload;
   TTransparentFlashPlayerControl* FFlash;
   bool FDragEnabled = false;
   std::string FOnStartDrag;

@@ -48,9 +48,8 @@ void TDownManager::RemoveFromOwner() {
   if (it != list.end()) list.erase(it);
   // This thread ends right after; the manager that left before has ended or is about to (its
   // last steps need nothing from the GUI thread), so joining it here waits at most a moment.
-  for (std::thread& ended : FOwner.FEndedDownloads) ended.join();
-  FOwner.FEndedDownloads.clear();
-  FOwner.FEndedDownloads.push_back(ReleaseThread());
+  if (FOwner.FEndedDownload.joinable()) FOwner.FEndedDownload.join();
+  FOwner.FEndedDownload = ReleaseThread();
 }
 
 void TDownManager::BlockFinished() {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ini_text.h"
+#include "storage/ini_text.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 
 #include "host/flash_loader.h"
 #include "host/pack_format.h"
-#include "platform/platform.h"
-#include "platform/player_control.h"
-#include "platform/sim/sim_platform.h"
+#include "seam/platform.h"
+#include "seam/player_control.h"
+#include "backends/sim/sim_platform.h"
 
 namespace {
 

@@ -28,15 +28,15 @@
 #include "bridge/command_table.h"
 #include "bridge/txml.h"
 #include "host/bridge_movie.h"
-#include "host/console/console.h"
+#include "programs/console/console.h"
 #include "host/flash_loader.h"
 #include "host/hotkey_form.h"
-#include "platform/ascii.h"
-#include "platform/forms/application.h"
-#include "platform/gui_loop.h"
-#include "platform/paths.h"
-#include "platform/platform.h"
-#include "platform/sim/sim_platform.h"
+#include "util/ascii.h"
+#include "forms/application.h"
+#include "seam/gui_loop.h"
+#include "util/paths.h"
+#include "seam/platform.h"
+#include "backends/sim/sim_platform.h"
 
 namespace {
 

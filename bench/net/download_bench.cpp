@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "bridge/txml.h"
-#include "platform/gui_loop.h"
-#include "platform/paths.h"
-#include "platform/platform.h"
-#include "platform/sim/sim_platform.h"
-#include "platform/sim/sim_player.h"
+#include "seam/gui_loop.h"
+#include "util/paths.h"
+#include "seam/platform.h"
+#include "backends/sim/sim_platform.h"
+#include "backends/sim/sim_player.h"
 
 int main(int argc, char** argv) {
   using namespace gk;

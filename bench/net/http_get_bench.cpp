@@ -8,10 +8,10 @@
 
 #include "bridge/txml.h"
 #include "commands/net_settings.h"
-#include "platform/gui_loop.h"
-#include "platform/platform.h"
-#include "platform/sim/sim_platform.h"
-#include "platform/sim/sim_player.h"
+#include "seam/gui_loop.h"
+#include "seam/platform.h"
+#include "backends/sim/sim_platform.h"
+#include "backends/sim/sim_player.h"
 
 int main(int argc, char** argv) {
   using namespace gk;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "bridge/txml.h"
-#include "platform/ascii.h"
+#include "util/ascii.h"
 
 namespace gk {
 namespace {

@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "bridge/command_table.h"
-#include "platform/ascii.h"
+#include "util/ascii.h"
 #include "bridge/xml_escape.h"
-#include "platform/gui_loop.h"
-#include "platform/numbers.h"
+#include "seam/gui_loop.h"
+#include "util/numbers.h"
 
 namespace gk {
 namespace {

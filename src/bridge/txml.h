@@ -9,8 +9,8 @@
 
 #include <pugixml.hpp>
 
-#include "platform/player_control.h"
-#include "platform/thread.h"
+#include "seam/player_control.h"
+#include "seam/thread.h"
 
 namespace gk {
 

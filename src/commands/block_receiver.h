@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "commands/block_plan.h"
-#include "platform/http_client.h"
+#include "net/http_client.h"
 
 namespace gk {
 

@@ -4,8 +4,8 @@
 
 #include "bridge/txml.h"
 #include "commands/block_plan.h"
-#include "platform/replace_file.h"
-#include "platform/paths.h"
+#include "util/replace_file.h"
+#include "util/paths.h"
 
 namespace gk {
 

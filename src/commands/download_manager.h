@@ -11,8 +11,8 @@
 
 #include "commands/downloader.h"
 #include "commands/net_settings.h"
-#include "platform/http_client.h"
-#include "platform/thread.h"
+#include "net/http_client.h"
+#include "seam/thread.h"
 
 namespace gk {
 

@@ -7,8 +7,8 @@
 #include <span>
 
 #include "commands/block_plan.h"
-#include "platform/http_client.h"
-#include "platform/thread.h"
+#include "net/http_client.h"
+#include "seam/thread.h"
 
 namespace gk {
 

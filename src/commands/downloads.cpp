@@ -4,7 +4,7 @@
 
 #include "bridge/txml.h"
 #include "commands/download_manager.h"
-#include "platform/paths.h"
+#include "util/paths.h"
 
 namespace gk {
 namespace {

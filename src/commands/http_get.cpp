@@ -1,8 +1,8 @@
 // HTTPGet: the movie fetches a URL's text and gets it back as the answer of the same call.
 #include "bridge/txml.h"
 #include "commands/net_settings.h"
-#include "platform/http_client.h"
-#include "platform/text.h"
+#include "net/http_client.h"
+#include "util/text.h"
 
 namespace gk {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "bridge/txml.h"
-#include "platform/ini_file.h"
-#include "platform/paths.h"
+#include "storage/ini_file.h"
+#include "util/paths.h"
 
 namespace gk {
 namespace {

@@ -2,7 +2,7 @@
 // icon or to the main window's player control. PopMessage shows nothing.
 #include "bridge/txml.h"
 #include "commands/window_access.h"
-#include "platform/forms/popup_menu.h"
+#include "forms/popup_menu.h"
 
 namespace gk {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstddef>
 
-#include "platform/http_client.h"
+#include "net/http_client.h"
 
 namespace gk {
 

@@ -2,8 +2,8 @@
 // program, document, folder or address with its default action.
 #include "bridge/txml.h"
 #include "commands/browser_command.h"
-#include "platform/forms/application.h"
-#include "platform/platform.h"
+#include "forms/application.h"
+#include "seam/platform.h"
 
 namespace gk {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 namespace gk {
 

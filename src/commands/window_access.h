@@ -3,8 +3,8 @@
 // sits on) or the main window, whichever bridge receives the command.
 #include "bridge/txml.h"
 #include "host/main_form.h"
-#include "platform/forms/form.h"
-#include "platform/window_system.h"
+#include "forms/form.h"
+#include "seam/window_system.h"
 
 namespace gk {
 

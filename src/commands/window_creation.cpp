@@ -8,9 +8,9 @@
 #include "commands/window_access.h"
 #include "host/flash_form.h"
 #include "host/transparent_flash_form.h"
-#include "platform/numbers.h"
-#include "platform/paths.h"
-#include "platform/platform.h"
+#include "util/numbers.h"
+#include "util/paths.h"
+#include "seam/platform.h"
 
 namespace gk {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "bridge/txml.h"
 #include "commands/window_access.h"
-#include "platform/platform.h"
-#include "platform/system_metrics.h"
+#include "seam/platform.h"
+#include "seam/system_metrics.h"
 
 namespace gk {
 

@@ -3,8 +3,8 @@
 #include "bridge/txml.h"
 #include "commands/window_access.h"
 #include "host/movie_form.h"
-#include "platform/forms/application.h"
-#include "platform/platform.h"
+#include "forms/application.h"
+#include "seam/platform.h"
 
 namespace gk {
 namespace {

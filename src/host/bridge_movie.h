@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/player_control.h"
+#include "seam/player_control.h"
 
 namespace gk {
 

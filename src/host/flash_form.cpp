@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/bridge_movie.h"
-#include "platform/paths.h"
+#include "util/paths.h"
 
 namespace gk {
 

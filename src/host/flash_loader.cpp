@@ -13,10 +13,10 @@
 #include <optional>
 
 #include "host/pack_format.h"
-#include "platform/paths.h"
-#include "platform/platform.h"
-#include "platform/text.h"
-#include "platform/trace.h"
+#include "util/paths.h"
+#include "seam/platform.h"
+#include "util/text.h"
+#include "util/trace.h"
 
 namespace gk {
 

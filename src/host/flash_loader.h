@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/player_control.h"
+#include "seam/player_control.h"
 
 namespace gk {
 

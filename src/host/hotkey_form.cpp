@@ -3,11 +3,11 @@
 #include "host/flash_form.h"
 #include "host/main_form.h"
 #include "host/transparent_flash_form.h"
-#include "platform/global_hotkeys.h"
-#include "platform/ini_file.h"
-#include "platform/numbers.h"
-#include "platform/paths.h"
-#include "platform/platform.h"
+#include "seam/global_hotkeys.h"
+#include "storage/ini_file.h"
+#include "util/numbers.h"
+#include "util/paths.h"
+#include "seam/platform.h"
 
 namespace gk {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/forms/form.h"
+#include "forms/form.h"
 
 namespace gk {
 

@@ -4,7 +4,7 @@
 #include "host/flash_form.h"
 #include "host/flash_loader.h"
 #include "host/transparent_flash_form.h"
-#include "platform/paths.h"
+#include "util/paths.h"
 
 namespace gk {
 

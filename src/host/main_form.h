@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "host/movie_form.h"
-#include "platform/forms/popup_menu.h"
-#include "platform/forms/tray_icon.h"
+#include "forms/popup_menu.h"
+#include "forms/tray_icon.h"
 
 namespace gk {
 

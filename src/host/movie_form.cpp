@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "host/main_form.h"
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 namespace gk {
 

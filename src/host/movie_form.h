@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bridge/txml.h"
-#include "platform/forms/form.h"
-#include "platform/player_control.h"
+#include "forms/form.h"
+#include "seam/player_control.h"
 
 namespace gk {
 

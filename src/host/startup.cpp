@@ -5,8 +5,8 @@
 #include "host/flash_loader.h"
 #include "host/hotkey_form.h"
 #include "host/main_form.h"
-#include "platform/forms/application.h"
-#include "platform/platform.h"
+#include "forms/application.h"
+#include "seam/platform.h"
 
 namespace gk {
 

@@ -12,9 +12,9 @@
 #include "flash_context.h"
 #include "host/bridge_movie.h"
 #include "host/startup.h"
-#include "platform/forms/application.h"
-#include "platform/gtk/gtk_platform.h"
-#include "platform/trace.h"
+#include "forms/application.h"
+#include "backends/gtk/gtk_platform.h"
+#include "util/trace.h"
 #include "resource_table.h"
 
 namespace {

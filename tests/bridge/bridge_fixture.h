@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "bridge/txml.h"
-#include "platform/gui_loop.h"
-#include "platform/platform.h"
-#include "platform/sim/sim_platform.h"
-#include "platform/sim/sim_player.h"
-#include "platform/trace.h"
+#include "seam/gui_loop.h"
+#include "seam/platform.h"
+#include "backends/sim/sim_platform.h"
+#include "backends/sim/sim_player.h"
+#include "util/trace.h"
 
 namespace gk::testing {
 

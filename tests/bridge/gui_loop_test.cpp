@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/gui_loop.h"
+#include "seam/gui_loop.h"
 
 namespace gk {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/numbers.h"
+#include "util/numbers.h"
 
 namespace gk {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/paths.h"
+#include "util/paths.h"
 
 namespace gk {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "util/text.h"
 
 namespace gk::text {
 namespace {

@@ -2,11 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/forms/application.h"
-#include "platform/forms/form.h"
-#include "platform/gui_loop.h"
-#include "platform/platform.h"
-#include "platform/sim/sim_platform.h"
+#include "forms/application.h"
+#include "forms/form.h"
+#include "seam/gui_loop.h"
+#include "seam/platform.h"
+#include "backends/sim/sim_platform.h"
 
 namespace gk::testing {
 namespace {

@@ -19,13 +19,13 @@
 #include "host/flash_loader.h"
 #include "host/startup.h"
 #include "host/transparent_flash_form.h"
-#include "platform/forms/application.h"
-#include "platform/gui_loop.h"
-#include "platform/paths.h"
-#include "platform/platform.h"
-#include "platform/sim/sim_platform.h"
-#include "platform/sim/sim_player.h"
-#include "platform/trace.h"
+#include "forms/application.h"
+#include "seam/gui_loop.h"
+#include "util/paths.h"
+#include "seam/platform.h"
+#include "backends/sim/sim_platform.h"
+#include "backends/sim/sim_player.h"
+#include "util/trace.h"
 
 namespace gk::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "net_fixture.h"
-#include "platform/text.h"
+#include "util/text.h"
 
 namespace gk::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include "../bridge/bridge_fixture.h"
 #include "commands/net_settings.h"
 #include "loopback_server.h"
-#include "platform/paths.h"
+#include "util/paths.h"
 
 namespace gk::testing {
 

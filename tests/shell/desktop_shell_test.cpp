@@ -1,6 +1,6 @@
 // The Linux desktop's shell on real files: what runs, with which arguments, and that no shell
 // ever reads the movie's text.
-#include "platform/linux/desktop_shell.h"
+#include "backends/linux/desktop_shell.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "bridge/bridge_fixture.h"
-#include "platform/forms/application.h"
-#include "platform/platform.h"
+#include "forms/application.h"
+#include "seam/platform.h"
 
 namespace gk {
 namespace {

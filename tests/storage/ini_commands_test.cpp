@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bridge/bridge_fixture.h"
-#include "platform/paths.h"
+#include "util/paths.h"
 #include "temp_folder.h"
 
 namespace gk {

@@ -1,6 +1,6 @@
 // INI files on disk: the file in the ANSI code page, values as the Windows functions give them
 // back, and writes that either happen whole or fail naming the file.
-#include "platform/ini_file.h"
+#include "storage/ini_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/platform.h"
-#include "platform/sim/sim_platform.h"
+#include "seam/platform.h"
+#include "backends/sim/sim_platform.h"
 #include "temp_folder.h"
 
 namespace gk {

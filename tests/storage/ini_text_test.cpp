@@ -1,5 +1,5 @@
 // The INI text engine against the Windows private-profile conventions.
-#include "platform/ini_text.h"
+#include "storage/ini_text.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "host/flash_loader.h"
 #include "host/pack_format.h"
 #include "pack_builder.h"
-#include "platform/platform.h"
-#include "platform/sim/sim_platform.h"
-#include "platform/sim/sim_player.h"
+#include "seam/platform.h"
+#include "backends/sim/sim_platform.h"
+#include "backends/sim/sim_player.h"
 #include "temp_folder.h"
 
 namespace gk {

@@ -5,7 +5,7 @@
 
 #include "bridge/bridge_fixture.h"
 #include "commands/saved_values.h"
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 namespace gk {
 namespace {

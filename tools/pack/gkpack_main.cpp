@@ -10,7 +10,7 @@
 
 #include "pack_builder.h"
 #include "host/pack_format.h"
-#include "platform/text.h"
+#include "util/text.h"
 
 namespace {
 

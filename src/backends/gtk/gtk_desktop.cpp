@@ -1,0 +1,517 @@
+#include "backends/gtk/gtk_desktop.h"
+
+#include <gdk/gdkx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace gk::gtk {
+namespace {
+
+GtkDesktop* gDesktop = nullptr;
+
+constexpr std::uint32_t kCaption = WS_CAPTION;
+
+bool HasCaption(std::uint32_t style) { return (style & kCaption) == kCaption; }
+
+MouseButton ButtonOf(guint button) {
+  switch (button) {
+    case 1: return MouseButton::Left;
+    case 3: return MouseButton::Right;
+    default: return MouseButton::Middle;
+  }
+}
+
+GdkMonitor* PrimaryMonitor() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  return monitor ? monitor : gdk_display_get_monitor(display, 0);
+}
+
+}  // namespace
+
+GtkDesktop::GtkDesktop() { gDesktop = this; }
+
+GtkDesktop::~GtkDesktop() {
+  for (auto& [handle, w] : FWindows) {
+    if (w->Window) gtk_widget_destroy(w->Window);
+  }
+  gDesktop = nullptr;
+}
+
+GtkNativeWindow* GtkDesktop::Find(HWND window) {
+  auto it = FWindows.find(window);
+  return it == FWindows.end() ? nullptr : it->second.get();
+}
+
+// Window managers draw the frame of a captioned window outside the client area; these are the
+// insets of the usual themes, used to report outer bounds the way the program expects them.
+Rect GtkDesktop::FrameInsets(std::uint32_t style) const {
+  if (HasCaption(style)) return {4, 26, 4, 4};
+  if (style & WS_THICKFRAME) return {4, 4, 4, 4};
+  return {0, 0, 0, 0};
+}
+
+Rect GtkDesktop::AdjustWindowRectEx(Rect client, std::uint32_t style, std::uint32_t) {
+  Rect in = FrameInsets(style);
+  return {client.left - in.left, client.top - in.top, client.right + in.right, client.bottom + in.bottom};
+}
+
+HWND GtkDesktop::CreateWindowEx(const CreateParams& params, WindowEvents* events) {
+  auto w = std::make_unique<GtkNativeWindow>();
+  w->Handle = FNext++;
+  w->ClassName = params.ClassName;
+  w->Caption = params.Caption;
+  w->Style = params.Style & ~WS_VISIBLE;
+  w->ExStyle = params.ExStyle;
+  w->Bounds = params.Bounds;
+  w->Owner = params.WndParent;
+  w->Events = events;
+
+  w->Window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(w->Window), w->Caption.c_str());
+  // Every window can become transparent later, and the visual must be chosen before it is shown.
+  GdkScreen* screen = gtk_widget_get_screen(w->Window);
+  if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(w->Window, rgba);
+  gtk_widget_set_app_paintable(w->Window, TRUE);
+  w->Fixed = gtk_fixed_new();
+  gtk_container_add(GTK_CONTAINER(w->Window), w->Fixed);
+  gtk_widget_show(w->Fixed);
+  gtk_widget_add_events(w->Window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+  ConnectMouse(w->Window, *w);
+  g_signal_connect(w->Window, "delete-event", G_CALLBACK(OnDelete), w.get());
+  g_signal_connect(w->Window, "configure-event", G_CALLBACK(OnConfigure), w.get());
+  g_signal_connect(w->Window, "draw", G_CALLBACK(OnDraw), w.get());
+
+  HWND handle = w->Handle;
+  GtkNativeWindow& ref = *w;
+  FWindows.emplace(handle, std::move(w));
+  ApplyStyles(ref);
+  SetWindowPos(handle, HWND_TOP, ref.Bounds.left, ref.Bounds.top, ref.Bounds.Width(), ref.Bounds.Height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  if (params.Style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
+  return handle;
+}
+
+void GtkDesktop::DestroyWindow(HWND window) {
+  auto it = FWindows.find(window);
+  if (it == FWindows.end()) return;
+  if (FCapture == window) ReleaseCapture();
+  GtkWidget* widget = it->second->Window;
+  // Players are owned by their controls, not by the window: take them out before it goes.
+  GList* children = gtk_container_get_children(GTK_CONTAINER(it->second->Fixed));
+  for (GList* c = children; c; c = c->next) gtk_container_remove(GTK_CONTAINER(it->second->Fixed), GTK_WIDGET(c->data));
+  g_list_free(children);
+  FWindows.erase(it);
+  gtk_widget_destroy(widget);
+}
+
+bool GtkDesktop::IsWindow(HWND window) { return window == kDesktopWindow || Find(window) != nullptr; }
+
+std::int32_t GtkDesktop::GetWindowLong(HWND window, int index) {
+  GtkNativeWindow* w = Find(window);
+  if (!w) return 0;
+  std::uint32_t v = index == GWL_EXSTYLE ? w->ExStyle : (w->Style | (w->Visible ? WS_VISIBLE : 0));
+  return static_cast<std::int32_t>(v);
+}
+
+std::int32_t GtkDesktop::SetWindowLong(HWND window, int index, std::int32_t value) {
+  GtkNativeWindow* w = Find(window);
+  if (!w) return 0;
+  std::int32_t old = GetWindowLong(window, index);
+  if (index == GWL_EXSTYLE) {
+    w->ExStyle = static_cast<std::uint32_t>(value);
+  } else if (index == GWL_STYLE) {
+    w->Style = static_cast<std::uint32_t>(value) & ~WS_VISIBLE;
+  }
+  ApplyStyles(*w);
+  return old;
+}
+
+void GtkDesktop::ApplyStyles(GtkNativeWindow& w) {
+  GtkWindow* win = GTK_WINDOW(w.Window);
+  gtk_window_set_decorated(win, HasCaption(w.Style));
+  gtk_window_set_resizable(win, TRUE);
+  if (w.ExStyle & WS_EX_TOPMOST) gtk_window_set_keep_above(win, TRUE);
+  ApplyTaskbarHint(w);
+}
+
+// A window has a taskbar button when it is an application window, or when it is neither a
+// tool window nor owned by another window.
+void GtkDesktop::ApplyTaskbarHint(GtkNativeWindow& w) {
+  bool button = (w.ExStyle & WS_EX_APPWINDOW) || (!(w.ExStyle & WS_EX_TOOLWINDOW) && w.Owner == 0);
+  if (w.Parent == kShellDesktop) button = false;
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w.Window), !button);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(w.Window), !button);
+}
+
+bool GtkDesktop::SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, unsigned flags) {
+  GtkNativeWindow* w = Find(window);
+  if (!w) return false;
+  GtkWindow* win = GTK_WINDOW(w->Window);
+  if (!(flags & SWP_NOMOVE)) {
+    w->Bounds = {x, y, x + w->Bounds.Width(), y + w->Bounds.Height()};
+    gtk_window_move(win, x, y);
+  }
+  if (!(flags & SWP_NOSIZE)) {
+    w->Bounds.right = w->Bounds.left + std::max(cx, 0);
+    w->Bounds.bottom = w->Bounds.top + std::max(cy, 0);
+    Rect in = FrameInsets(w->Style);
+    // X11 windows are at least one pixel in each direction.
+    int cw = std::max(1, cx - in.left - in.right);
+    int ch = std::max(1, cy - in.top - in.bottom);
+    gtk_widget_set_size_request(w->Fixed, cw, ch);
+    gtk_window_resize(win, cw, ch);
+  }
+  if (!(flags & SWP_NOZORDER)) {
+    if (insertAfter == HWND_TOPMOST) {
+      w->ExStyle |= WS_EX_TOPMOST;
+      gtk_window_set_keep_below(win, FALSE);
+      gtk_window_set_keep_above(win, TRUE);
+    } else if (insertAfter == HWND_NOTOPMOST) {
+      w->ExStyle &= ~WS_EX_TOPMOST;
+      gtk_window_set_keep_above(win, FALSE);
+    } else if (insertAfter == HWND_BOTTOM) {
+      w->ExStyle &= ~WS_EX_TOPMOST;
+      gtk_window_set_keep_above(win, FALSE);
+      gtk_window_set_keep_below(win, TRUE);
+    } else if (insertAfter == HWND_TOP && gtk_widget_get_realized(w->Window)) {
+      gdk_window_raise(gtk_widget_get_window(w->Window));
+    }
+  }
+  return true;
+}
+
+bool GtkDesktop::ShowWindow(HWND window, int command) {
+  GtkNativeWindow* w = Find(window);
+  if (!w) return false;
+  bool was = w->Visible;
+  GtkWindow* win = GTK_WINDOW(w->Window);
+  switch (command) {
+    case SW_HIDE:
+      w->Visible = false;
+      gtk_widget_hide(w->Window);
+      return was;
+    case SW_SHOWMINIMIZED: gtk_window_iconify(win); break;
+    case SW_SHOWMAXIMIZED: gtk_window_maximize(win); break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+      gtk_window_deiconify(win);
+      gtk_window_unmaximize(win);
+      break;
+    default: break;
+  }
+  w->Visible = true;
+  if (!was) {
+    // GTK maps a window shown again where it was first placed, unless told otherwise before the
+    // map; and the window manager may place it elsewhere: keep the position the program set.
+    const int left = w->Bounds.left, top = w->Bounds.top;
+    gtk_window_move(win, left, top);
+    gtk_widget_show(w->Window);
+    gtk_window_move(win, left, top);
+  }
+  return was;
+}
+
+bool GtkDesktop::IsWindowVisible(HWND window) {
+  GtkNativeWindow* w = Find(window);
+  return w && w->Visible;
+}
+
+bool GtkDesktop::RedrawWindow(HWND window, unsigned) {
+  GtkNativeWindow* w = Find(window);
+  if (!w) return false;
+  gtk_widget_queue_draw(w->Window);
+  return true;
+}
+
+HWND GtkDesktop::SetParent(HWND window, HWND parent) {
+  GtkNativeWindow* w = Find(window);
+  if (!w) return 0;
+  HWND old = w->Parent;
+  w->Parent = parent;
+  GtkWindow* win = GTK_WINDOW(w->Window);
+  if (parent == kShellDesktop) {
+    // Pinned into the desktop: under every other window, on every workspace, off the taskbar.
+    gtk_window_set_keep_above(win, FALSE);
+    gtk_window_set_keep_below(win, TRUE);
+    gtk_window_stick(win);
+  } else if (old == kShellDesktop) {
+    gtk_window_set_keep_below(win, FALSE);
+    gtk_window_unstick(win);
+  }
+  ApplyTaskbarHint(*w);
+  return old ? old : kDesktopWindow;
+}
+
+HWND GtkDesktop::GetParent(HWND window) {
+  GtkNativeWindow* w = Find(window);
+  return w ? w->Parent : 0;
+}
+
+// A desktop drawn by a file manager is a window of type _NET_WM_WINDOW_TYPE_DESKTOP among the
+// window manager's clients; a bare X server has none.
+bool GtkDesktop::ShellDesktopExists() const {
+  GdkDisplay* gdisplay = gdk_display_get_default();
+  if (!GDK_IS_X11_DISPLAY(gdisplay)) return false;
+  Display* display = GDK_DISPLAY_XDISPLAY(gdisplay);
+  Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
+  Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  Atom desktop = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+  Atom actual;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  bool found = false;
+  gdk_x11_display_error_trap_push(gdisplay);
+  if (XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 4096, False, XA_WINDOW, &actual, &format,
+                         &count, &after, &data) == Success && data) {
+    auto* windows = reinterpret_cast<Window*>(data);
+    for (unsigned long i = 0; i < count && !found; ++i) {
+      unsigned char* types = nullptr;
+      unsigned long n;
+      if (XGetWindowProperty(display, windows[i], type, 0, 16, False, XA_ATOM, &actual, &format, &n, &after,
+                             &types) == Success && types) {
+        auto* atoms = reinterpret_cast<Atom*>(types);
+        for (unsigned long k = 0; k < n; ++k) found = found || atoms[k] == desktop;
+        XFree(types);
+      }
+    }
+    XFree(data);
+  }
+  gdk_x11_display_error_trap_pop_ignored(gdisplay);
+  return found;
+}
+
+HWND GtkDesktop::FindWindow(const std::string& className, const std::string& title) {
+  if (className == "Progman") return ShellDesktopExists() ? kShellDesktop : 0;
+  for (auto& [handle, w] : FWindows) {
+    if ((className.empty() || w->ClassName == className) && (title.empty() || w->Caption == title)) return handle;
+  }
+  return 0;
+}
+
+bool GtkDesktop::SetWindowText(HWND window, const std::string& text) {
+  GtkNativeWindow* w = Find(window);
+  if (!w) return false;
+  w->Caption = text;
+  gtk_window_set_title(GTK_WINDOW(w->Window), text.c_str());
+  return true;
+}
+
+Rect GtkDesktop::GetWindowRect(HWND window) {
+  if (window == kDesktopWindow) {
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  GtkNativeWindow* w = Find(window);
+  return w ? w->Bounds : Rect{};
+}
+
+HWND GtkDesktop::SetCapture(HWND window) {
+  GtkNativeWindow* w = Find(window);
+  HWND old = FCapture;
+  if (!w) return old;
+  FCapture = window;
+  if (GdkWindow* gw = gtk_widget_get_window(w->Window)) {
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    gdk_seat_grab(seat, gw, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr);
+  }
+  return old;
+}
+
+bool GtkDesktop::ReleaseCapture() {
+  if (!FCapture) return true;
+  FCapture = 0;
+  gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+  return true;
+}
+
+Point GtkDesktop::GetCursorPos() {
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  int x = 0, y = 0;
+  if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+  return {x, y};
+}
+
+// ---- Mouse ----
+
+void GtkDesktop::ConnectMouse(GtkWidget* widget, GtkNativeWindow& w) {
+  gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+  // Button signals run their class handler last, so these see every event first and pass it
+  // on: the player still gets its clicks.
+  g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButton), &w);
+  g_signal_connect(widget, "button-release-event", G_CALLBACK(OnButton), &w);
+  g_signal_connect(widget, "motion-notify-event", G_CALLBACK(OnMotion), &w);
+}
+
+Point GtkDesktop::ClientPoint(const GtkNativeWindow& w, double xRoot, double yRoot) const {
+  Rect in = FrameInsets(w.Style);
+  return {static_cast<int>(std::floor(xRoot)) - w.Bounds.left - in.left,
+          static_cast<int>(std::floor(yRoot)) - w.Bounds.top - in.top};
+}
+
+gboolean GtkDesktop::OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+  auto* w = static_cast<GtkNativeWindow*>(data);
+  // The same event bubbles from a player to its window: report it once, where it started.
+  if (widget == w->Window && gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event)) != w->Window) return FALSE;
+  if (!gDesktop || !w->Events || (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)) return FALSE;
+  Point p = gDesktop->ClientPoint(*w, event->x_root, event->y_root);
+  // While a window holds the capture, the release goes to it wherever it happens.
+  GtkNativeWindow* target = w;
+  if (gDesktop->FCapture && gDesktop->FCapture != w->Handle) {
+    if (GtkNativeWindow* c = gDesktop->Find(gDesktop->FCapture)) {
+      target = c;
+      p = gDesktop->ClientPoint(*c, event->x_root, event->y_root);
+    }
+  }
+  if (event->type == GDK_BUTTON_PRESS) {
+    target->Events->NativeMouseDown(ButtonOf(event->button), p);
+  } else {
+    target->Events->NativeMouseUp(ButtonOf(event->button), p);
+  }
+  return FALSE;
+}
+
+gboolean GtkDesktop::OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer data) {
+  auto* w = static_cast<GtkNativeWindow*>(data);
+  if (widget == w->Window && gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event)) != w->Window) return FALSE;
+  if (!gDesktop || !w->Events) return FALSE;
+  GtkNativeWindow* target = w;
+  if (gDesktop->FCapture) {
+    if (GtkNativeWindow* c = gDesktop->Find(gDesktop->FCapture)) target = c;
+  }
+  target->Events->NativeMouseMove(gDesktop->ClientPoint(*target, event->x_root, event->y_root));
+  return FALSE;
+}
+
+gboolean GtkDesktop::OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* w = static_cast<GtkNativeWindow*>(data);
+  if (w->Events) w->Events->NativeCloseRequested();
+  return TRUE;  // the form decides whether and when the window goes
+}
+
+gboolean GtkDesktop::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
+  auto* w = static_cast<GtkNativeWindow*>(data);
+  if (!gDesktop) return FALSE;
+  // The window manager may have moved the window (a user dragging a framed window): follow it.
+  int x = 0, y = 0;
+  gtk_window_get_position(GTK_WINDOW(w->Window), &x, &y);
+  if (x != w->Bounds.left || y != w->Bounds.top) {
+    int width = w->Bounds.Width(), height = w->Bounds.Height();
+    w->Bounds = {x, y, x + width, y + height};
+  }
+  return FALSE;
+}
+
+gboolean GtkDesktop::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+  auto* w = static_cast<GtkNativeWindow*>(data);
+  if (w->Transparent) {
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  } else {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+  }
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  return FALSE;
+}
+
+// ---- Players ----
+
+void GtkDesktop::PlaceChild(GtkWidget* child, HWND window, Rect bounds, bool visible) {
+  GtkWidget* current = gtk_widget_get_parent(child);
+  GtkNativeWindow* w = Find(window);
+  GtkWidget* fixed = w ? w->Fixed : nullptr;
+  if (current && current != fixed) {
+    g_object_ref(child);
+    gtk_container_remove(GTK_CONTAINER(current), child);
+    if (fixed) {
+      gtk_fixed_put(GTK_FIXED(fixed), child, bounds.left, bounds.top);
+      ConnectMouse(child, *w);
+    }
+    g_object_unref(child);
+  } else if (!current && fixed) {
+    gtk_fixed_put(GTK_FIXED(fixed), child, bounds.left, bounds.top);
+    ConnectMouse(child, *w);
+  }
+  if (!fixed) return;
+  gtk_fixed_move(GTK_FIXED(fixed), child, bounds.left, bounds.top);
+  gtk_widget_set_size_request(child, std::max(1, bounds.Width()), std::max(1, bounds.Height()));
+  gtk_widget_set_visible(child, visible);
+}
+
+void GtkDesktop::SetTransparent(HWND window, bool transparent) {
+  GtkNativeWindow* w = Find(window);
+  if (!w) return;
+  w->Transparent = transparent;
+  gtk_widget_queue_draw(w->Window);
+}
+
+// ---- Menus, message boxes, metrics ----
+
+namespace {
+
+// What an entry of an open menu reports when it is picked.
+struct MenuPick {
+  std::shared_ptr<std::function<void(std::size_t)>> choose;
+  std::size_t index;
+};
+
+void OnMenuActivate(GtkMenuItem*, gpointer data) {
+  auto* pick = static_cast<MenuPick*>(data);
+  (*pick->choose)(pick->index);
+}
+
+void FreeMenuPick(gpointer data, GClosure*) { delete static_cast<MenuPick*>(data); }
+
+gboolean DestroyMenu(gpointer menu) {
+  gtk_widget_destroy(GTK_WIDGET(menu));
+  return G_SOURCE_REMOVE;
+}
+
+// Destroyed once the picked entry's activate has run, which comes after the menu closes.
+void OnMenuDeactivate(GtkMenuShell* menu, gpointer) { g_idle_add(DestroyMenu, menu); }
+
+}  // namespace
+
+void GtkDesktop::TrackPopupMenu(const std::vector<std::string>& captions, Point, std::function<void(std::size_t)> choose) {
+  GtkWidget* menu = gtk_menu_new();
+  auto shared = std::make_shared<std::function<void(std::size_t)>>(std::move(choose));
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    bool separator = captions[i] == "-";
+    GtkWidget* item = separator ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label(captions[i].c_str());
+    if (!separator) {
+      g_signal_connect_data(item, "activate", G_CALLBACK(OnMenuActivate), new MenuPick{shared, i}, FreeMenuPick,
+                            GConnectFlags(0));
+    }
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+  }
+  gtk_widget_show_all(menu);
+  g_signal_connect(menu, "deactivate", G_CALLBACK(OnMenuDeactivate), nullptr);
+  gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
+}
+
+void GtkDesktop::ShowMessageBox(const std::string& title, const std::string& text) {
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", text.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}
+
+int GtkDesktop::GetSystemMetrics(int index) {
+  GdkRectangle r{};
+  gdk_monitor_get_geometry(PrimaryMonitor(), &r);
+  if (index == SM_CXSCREEN) return r.width;
+  if (index == SM_CYSCREEN) return r.height;
+  return 0;
+}
+
+Rect GtkDesktop::GetWorkArea() {
+  GdkRectangle r{};
+  gdk_monitor_get_workarea(PrimaryMonitor(), &r);
+  return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+}  // namespace gk::gtk

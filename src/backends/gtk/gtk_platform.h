@@ -1,0 +1,32 @@
+#pragma once
+// The Linux desktop backend: GTK3 on X11, the tray, X11 hotkeys and Ruffle players.
+#include "backends/gtk/gtk_desktop.h"
+#include "backends/gtk/x11_hotkeys.h"
+#include "seam/platform.h"
+
+namespace gk::gtk {
+
+class GtkPlatform : public Platform {
+ public:
+  // Needs gtk_init first. Hands the GUI loop's queue to the GLib main loop.
+  GtkPlatform();
+  ~GtkPlatform() override;
+
+  std::unique_ptr<PlayerBackend> CreatePlayer() override;
+  NativeWindows& Windows() override { return FDesktop; }
+  std::unique_ptr<TrayIconBackend> CreateTrayIcon() override { return CreateGtkTrayIcon(); }
+  PopupMenus& Menus() override { return FDesktop; }
+  GlobalHotkeys& Hotkeys() override { return FHotkeys; }
+  SystemMetrics& Metrics() override { return FDesktop; }
+  std::string BrowserCommand() override;
+  int ShellExecuteFile(const std::string& file, const std::string& params, ShellShow show) override;
+  void ShowMessageBox(const std::string& text, const std::string& caption) override;
+
+  GtkDesktop& Desktop() { return FDesktop; }
+
+ private:
+  GtkDesktop FDesktop;
+  X11Hotkeys FHotkeys;
+};
+
+}  // namespace gk::gtk

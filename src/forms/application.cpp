@@ -1,0 +1,78 @@
+#include "forms/application.h"
+
+#include "forms/form.h"
+#include "seam/platform.h"
+
+namespace gk {
+namespace {
+std::unique_ptr<TApplication>& Instance() {
+  static std::unique_ptr<TApplication> app = std::make_unique<TApplication>();
+  return app;
+}
+}  // namespace
+
+TApplication& Application() { return *Instance(); }
+
+void ResetApplication() {
+  Application().DestroyForms();
+  Instance() = std::make_unique<TApplication>();
+}
+
+HWND TApplication::Handle() {
+  if (FHandle == 0) {
+    NativeWindows& windows = CurrentPlatform().Windows();
+    CreateParams params;
+    params.ClassName = "TApplication";
+    params.Caption = FTitle;
+    params.Style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
+    int cx = CurrentPlatform().Windows().GetWindowRect(windows.GetDesktopWindow()).Width() / 2;
+    int cy = CurrentPlatform().Windows().GetWindowRect(windows.GetDesktopWindow()).Height() / 2;
+    params.Bounds = {cx, cy, cx, cy};
+    FHandle = windows.CreateWindowEx(params, nullptr);
+  }
+  return FHandle;
+}
+
+void TApplication::SetTitle(const std::string& title) {
+  FTitle = title;
+  CurrentPlatform().Windows().SetWindowText(Handle(), title);
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> form) {
+  if (!FMainForm) FMainForm = form.get();
+  FForms.push_back(std::move(form));
+}
+
+void TApplication::ShowMainForm() {
+  if (FMainForm) FMainForm->Show();
+}
+
+void TApplication::DestroyForms() {
+  while (!FForms.empty()) {
+    std::unique_ptr<TForm> last = std::move(FForms.back());
+    FForms.pop_back();
+    if (last.get() == FMainForm) FMainForm = nullptr;
+    last.reset();
+  }
+  FMainForm = nullptr;
+  if (FHandle != 0) {
+    CurrentPlatform().Windows().DestroyWindow(FHandle);
+    FHandle = 0;
+  }
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  CurrentPlatform().ShowMessageBox(error.what(), FTitle);
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    HandleException(e);
+  } catch (...) {
+    CurrentPlatform().ShowMessageBox("unknown error", FTitle);
+  }
+}
+
+}  // namespace gk

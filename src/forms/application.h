@@ -1,0 +1,54 @@
+#pragma once
+// The application object: the hidden top-level window that owns every form of the program and
+// carries its taskbar button, the title that message boxes show, the main form, the forms the
+// application owns, and the top-level handler for errors that leave a window, tray or menu event.
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "seam/window_system.h"
+
+namespace gk {
+
+class TForm;
+
+class TApplication {
+ public:
+  // The application window, made on first use (hidden, owner of the program's forms).
+  HWND Handle();
+  void Initialize() {}
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& title);
+
+  // Takes a form the application owns; the first one becomes the main form.
+  void AddForm(std::unique_ptr<TForm> form);
+  TForm* MainForm() const { return FMainForm; }
+
+  // What the message loop does when it starts: shows the main form.
+  void ShowMainForm();
+  // Closing the main form ends the loop.
+  void Terminate() { FTerminated = true; }
+  bool Terminated() const { return FTerminated; }
+  // After the loop: frees the application's forms, the last made first, then its window.
+  void DestroyForms();
+
+  // Shows the error in the standard message box, titled with the application title, and returns
+  // so the program goes on.
+  void HandleException(const std::exception& error);
+  void HandleException(std::exception_ptr error);
+
+ private:
+  HWND FHandle = 0;
+  std::string FTitle;
+  TForm* FMainForm = nullptr;
+  std::vector<std::unique_ptr<TForm>> FForms;
+  bool FTerminated = false;
+};
+
+// The one application object of the process.
+TApplication& Application();
+// Starts afresh (each test, each console run): forms freed, window destroyed, title cleared.
+void ResetApplication();
+
+}  // namespace gk

@@ -1,0 +1,125 @@
+// glimmerkit-console: the host on the simulated desktop, driven from standard input.
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <vector>
+
+#include "host/bridge_movie.h"
+#include "programs/console/console.h"
+#include "host/flash_loader.h"
+#include "seam/gui_loop.h"
+#include "util/paths.h"
+#include "backends/sim/sim_platform.h"
+#include "resource_table.h"
+
+namespace {
+
+const char kHelp[] = R"(Usage: glimmerkit-console [--folder DIR] [--bridge-movie FILE] [--pack FILE]
+
+Runs the Glimmerkit host on a simulated desktop (no display, no Flash player: each window's
+movie is played by this console) and reads lines from standard input. It prints one line per
+outcome. Exit status: 0, or 1 when the host did not start, 2 for bad arguments.
+
+Options:
+  --folder DIR         act as if the executable were in DIR (movie paths, Glimmerkit.ini);
+                       default: the folder of this program
+  --bridge-movie FILE  the bridge movie's bytes; default: the bridge movie among the
+                       program's resources (without one the host does not start)
+  --pack FILE          play the skin from the pack appended to FILE (a packed executable);
+                       default: no pack, the skin is "skin.swf" in the folder
+  --help               this text
+
+Input lines:
+  <invoke ...>                   a request from the main window's movie
+  @H <invoke ...>                a request from the movie of window H (@main, or a handle)
+  register [@H] NAME [ANSWER]    the movie offers function NAME (answer: <undefined/>)
+  unregister [@H] NAME           the movie takes function NAME back
+  press @H BUTTON X Y            press left, right or middle at client point X,Y of window H
+  move @H X Y                    move the mouse to client point X,Y of window H
+  release @H BUTTON X Y          release the button at client point X,Y of window H
+  close @H                       click the close button of window H
+  tray left|right|middle|double|rdouble   click or double-click the tray icon
+  menu CAPTION                   pick an entry of the open menu
+  hotkey [WORD]                  press a key combination (shortcut word; default 16496, Ctrl+F1)
+  process                        run pending messages (reloads, closed windows, the hotkey)
+  windows                        print every window, front first
+  items                          print the tray menu
+  # ...                          a comment; blank lines are skipped
+
+Output lines:
+  reply TEXT | reply none        the answer to a request
+  callback @H TEXT               a call into the movie of window H
+  error @H TEXT                  an error that ended a request
+  message box "TITLE": TEXT      the error box of a window, tray or menu event
+  menu opened: "A" "B" ...       a popup menu opened
+  processed N                    N pending messages ran
+  window ... / menu ... / item ...   the state dumps
+  ended                          the main window closed: the program ended
+  bad line: ...                  a line the console did not understand
+)";
+
+bool ReadFile(const char* path, std::vector<std::uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static std::vector<std::uint8_t> bridgeMovie;
+  std::string folder;
+  std::string packed = "/dev/null";  // an empty file: no pack
+  bool haveMovie = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::cout << kHelp;
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
+      folder = argv[++i];
+    } else if (std::strcmp(argv[i], "--pack") == 0 && i + 1 < argc) {
+      packed = argv[++i];
+    } else if (std::strcmp(argv[i], "--bridge-movie") == 0 && i + 1 < argc) {
+      if (!ReadFile(argv[++i], bridgeMovie)) {
+        std::cerr << "glimmerkit-console: cannot read " << argv[i] << "\n";
+        return 2;
+      }
+      haveMovie = true;
+    } else {
+      std::cerr << "glimmerkit-console: unknown argument " << argv[i] << " (see --help)\n";
+      return 2;
+    }
+  }
+
+  gk::GuiLoop::BindToCurrentThread();
+  gk::SetPlatform(std::make_unique<gk::sim::SimPlatform>());
+  if (!folder.empty()) gk::SetExeFolder(folder);
+  if (!haveMovie) {
+    gk::SetResourceFinder(gk::resources::FindResource);
+  } else {
+    gk::SetResourceFinder([](std::string_view type, std::string_view name) -> std::span<const std::uint8_t> {
+      if (type != "SWF" || name != "GLIMMERKIT1") throw std::runtime_error("no such resource");
+      return bridgeMovie;
+    });
+  }
+  int status;
+  try {
+    // This program is not the product's executable: its own bytes are no pack.
+    gk::FlashLoader = std::make_unique<gk::TFlashLoader>(packed);
+  } catch (const std::exception& e) {
+    std::cout << "error the host did not start: " << e.what() << "\n";
+    gk::SetPlatform(nullptr);
+    return 1;
+  }
+  {
+    gk::Console console(std::cout);
+    status = console.Run(std::cin);
+  }
+  gk::GuiLoop::Clear();
+  gk::FlashLoader.reset();
+  gk::SetPlatform(nullptr);
+  return status;
+}

@@ -1,0 +1,92 @@
+#include "seam/player_control.h"
+
+#include <chrono>
+#include <exception>
+
+#include "util/trace.h"
+
+namespace gk {
+namespace {
+using Clock = std::chrono::steady_clock;
+}
+
+TTransparentFlashPlayerControl::TTransparentFlashPlayerControl(std::unique_ptr<PlayerBackend> backend)
+    : FBackend(std::move(backend)) {
+  FBackend->Attach(*this);
+}
+
+TTransparentFlashPlayerControl::~TTransparentFlashPlayerControl() {
+  // A control that goes away leaves its form first, so the form never points at it.
+  if (FParent) SetParent(nullptr);
+}
+
+void TTransparentFlashPlayerControl::SetMovie(const std::string& path) {
+  FMovie = path;
+  FBackend->LoadMoviePath(path);
+}
+
+void TTransparentFlashPlayerControl::LoadMovieFromStream(std::span<const std::uint8_t> swf) {
+  FBackend->LoadMovieBytes(swf);
+}
+
+void TTransparentFlashPlayerControl::Play() {
+  FPlaying = true;
+  FBackend->Play();
+}
+
+void TTransparentFlashPlayerControl::Stop() {
+  FPlaying = false;
+  FBackend->Stop();
+}
+
+void TTransparentFlashPlayerControl::StopPlay() { Stop(); }
+
+void TTransparentFlashPlayerControl::Rewind() { FBackend->Rewind(); }
+
+void TTransparentFlashPlayerControl::GotoFrame(int frame) { FBackend->GotoFrame(frame); }
+
+void TTransparentFlashPlayerControl::Refresh() { FBackend->Refresh(); }
+
+void TTransparentFlashPlayerControl::SetMakeParentTransparent(bool transparent) {
+  if (transparent == FMakeParentTransparent) return;
+  FMakeParentTransparent = transparent;
+  FBackend->SetTransparent(transparent);
+}
+
+std::string TTransparentFlashPlayerControl::CallFunction(const std::string& request) {
+  if (!Trace::On()) return FBackend->CallFunction(request);
+  auto start = Clock::now();
+  try {
+    std::string response = FBackend->CallFunction(request);
+    Trace::Emit({TraceEvent::Kind::Callback, request, response, Clock::now() - start, this});
+    return response;
+  } catch (...) {
+    Trace::Emit({TraceEvent::Kind::Callback, request, std::nullopt, Clock::now() - start, this});
+    throw;
+  }
+}
+
+void TTransparentFlashPlayerControl::SetReturnValue(std::string reply) {
+  if (FReply) *FReply = std::move(reply);
+}
+
+std::optional<std::string> TTransparentFlashPlayerControl::DeliverFlashCall(const std::string& request) {
+  std::optional<std::string> reply;
+  std::optional<std::string>* outer = FReply;
+  FReply = &reply;
+  auto start = Trace::On() ? Clock::now() : Clock::time_point{};
+  try {
+    if (OnFlashCall) OnFlashCall(request);
+  } catch (const std::exception& e) {
+    reply.reset();
+    Trace::Emit({TraceEvent::Kind::Error, e.what(), std::nullopt, {}, this});
+  } catch (...) {
+    reply.reset();
+    Trace::Emit({TraceEvent::Kind::Error, "unknown error", std::nullopt, {}, this});
+  }
+  FReply = outer;
+  if (Trace::On()) Trace::Emit({TraceEvent::Kind::Request, request, reply, Clock::now() - start, this});
+  return reply;
+}
+
+}  // namespace gk

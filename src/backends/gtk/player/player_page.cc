@@ -166,16 +166,11 @@ std::optional<std::string> PlayerPage::HandleRequest(const std::string& request)
     return std::nullopt;
   }
   if (!handler) return std::nullopt;
-  try {
-    // A copy: the handler may destroy this page.
-    auto call = handler;
-    return call(request);
-  } catch (const link::Closed&) {
-    throw;
-  } catch (...) {
-    // An error in the host's handler ends the request with no reply; nothing reaches the movie.
-    return std::nullopt;
-  }
+  // A copy: the handler may destroy this page. Errors on the request's way end at the player
+  // control (DeliverFlashCall) with no reply; the link answers the page with no value for any
+  // that comes this far.
+  auto call = handler;
+  return call(request);
 }
 
 std::string PlayerPage::Call(const std::string& request) {

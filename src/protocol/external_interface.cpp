@@ -54,7 +54,9 @@ bool Arguments::Bool(int i) const { return EqualsNoCase(At(i).kind, "true"); }
 // ---- Requests ----
 
 std::optional<Request> ParseRequest(std::string_view text) {
-  pugi::xml_document document;
+  // One document per thread, its memory kept from request to request: the request's values are
+  // copied out before anything else can parse, so a nested request may reuse it.
+  static thread_local pugi::xml_document document;
   // Parsed as the UTF-8 it arrives in, so no character is lost on its way.
   pugi::xml_parse_result parsed =
       document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);

@@ -1,5 +1,8 @@
 #include "protocol/well_formed.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "util/ascii.h"
@@ -10,6 +13,15 @@ namespace {
 constexpr auto npos = std::string_view::npos;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The characters that end a name inside a tag: white space, '=', '/' and '>'. A table, as every
+// character of every name in a request passes it.
+constexpr std::array<bool, 256> kEndsName = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {' ', '\t', '\r', '\n', '=', '/', '>'}) table[c] = true;
+  return table;
+}();
+bool EndsName(char c) { return kEndsName[static_cast<unsigned char>(c)]; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (AsciiLower(c) >= 'a' && AsciiLower(c) <= 'f'); }
 bool IsNameStart(char c) {
@@ -36,7 +48,7 @@ bool IsName(std::string_view s) { return !s.empty() && IsNameStart(s[0]) && AllO
 // One pass over the text, markup by markup, the way the parser walked it.
 class Scanner {
  public:
-  explicit Scanner(std::string_view text) : s(text) {}
+  explicit Scanner(std::string_view text) : s(text), FHasReferences(text.find('&') != npos) {}
 
   std::optional<std::string> Document() {
     if (At("\xEF\xBB\xBF")) i += 3;
@@ -77,19 +89,20 @@ class Scanner {
     int depth = 0;
     do {
       if (i >= s.size()) return std::nullopt;
+      const char next = i + 1 < s.size() ? s[i + 1] : '\0';
       if (s[i] != '<') {
         if (auto fault = Text()) return fault;
-      } else if (At("<!--")) {
-        SkipPast("-->");
-      } else if (At("<![CDATA[")) {
-        SkipPast("]]>");
-      } else if (At("<?")) {
-        if (auto fault = ProcessingInstruction(npos)) return fault;
-      } else if (At("<!")) {
-        return "a document type inside an element";
-      } else if (At("</")) {
-        SkipPast(">");
+      } else if (next == '/') {
+        i = Find('>') + 1;
         --depth;
+      } else if (next == '!' && At("<!--")) {
+        SkipPast("-->");
+      } else if (next == '!' && At("<![CDATA[")) {
+        SkipPast("]]>");
+      } else if (next == '!') {
+        return "a document type inside an element";
+      } else if (next == '?') {
+        if (auto fault = ProcessingInstruction(npos)) return fault;
       } else {
         bool empty = false;
         if (auto fault = StartTag(empty)) return fault;
@@ -101,12 +114,16 @@ class Scanner {
 
   // Character data up to the next markup.
   std::optional<std::string> Text() {
-    while (i < s.size() && s[i] != '<') {
-      std::size_t at = s.find_first_of("<&", i);
-      i = at == npos ? s.size() : at;
-      if (i < s.size() && s[i] == '&')
-        if (auto fault = Reference()) return fault;
+    std::size_t end = Find('<');
+    if (!FHasReferences) {
+      i = end;
+      return std::nullopt;
     }
+    for (std::size_t amp = FindIn('&', end); amp < end; amp = FindIn('&', end)) {
+      i = amp;
+      if (auto fault = Reference()) return fault;
+    }
+    i = end;
     return std::nullopt;
   }
 
@@ -153,44 +170,49 @@ class Scanner {
 
   // At the '<' of a start tag: moves past the tag; `empty` tells whether it closed itself.
   std::optional<std::string> StartTag(bool& empty) {
-    ++i;
-    while (i < s.size() && !IsSpace(s[i]) && s[i] != '/' && s[i] != '>') ++i;
-    names.clear();
+    for (++i; i < s.size() && !EndsName(s[i]);) ++i;  // the element's name
+    FNames = 0;
+    FMoreNames.clear();
     while (i < s.size()) {
-      char c = s[i];
-      if (IsSpace(c)) {
+      const char c = s[i];
+      if (IsSpace(c) || c == '=') {
         ++i;
       } else if (c == '>') {
         ++i;
         return std::nullopt;
       } else if (c == '/') {
-        SkipPast(">");
+        i = Find('>') + 1;
         empty = true;
         return std::nullopt;
-      } else if (auto fault = Attribute()) {
-        return fault;
+      } else if (c == '"' || c == '\'') {
+        if (auto fault = AttributeValue(c)) return fault;
+      } else {
+        const std::size_t start = i;
+        while (i < s.size() && !EndsName(s[i])) ++i;
+        if (auto fault = AttributeName(s.substr(start, i - start))) return fault;
       }
     }
     return std::nullopt;
   }
 
-  // At an attribute's name: moves past its value.
-  std::optional<std::string> Attribute() {
-    std::size_t start = i;
-    while (i < s.size() && !IsSpace(s[i]) && s[i] != '=' && s[i] != '>' && s[i] != '/') ++i;
-    std::string_view name = s.substr(start, i - start);
-    if (name.empty()) {
-      ++i;  // not an attribute at all; the parser would have refused it
-      return std::nullopt;
-    }
-    for (std::string_view earlier : names)
-      if (earlier == name) return "the attribute " + std::string(name) + " appears twice in one tag";
-    names.push_back(name);
-    while (i < s.size() && s[i] != '"' && s[i] != '\'') ++i;
-    if (i >= s.size()) return std::nullopt;
-    const char quote = s[i++];
-    while (i < s.size() && s[i] != quote) {
-      if (s[i] == '<') return "a '<' in the value of the attribute " + std::string(name);
+  // Notes the name of an attribute of the tag being read; says when the tag had it already.
+  std::optional<std::string> AttributeName(std::string_view name) {
+    const auto same = [name](std::string_view earlier) { return earlier == name; };
+    if (std::any_of(FFewNames.begin(), FFewNames.begin() + FNames, same) ||
+        std::any_of(FMoreNames.begin(), FMoreNames.end(), same))
+      return "the attribute " + std::string(name) + " appears twice in one element";
+    if (FNames < FFewNames.size())
+      FFewNames[FNames++] = name;
+    else
+      FMoreNames.push_back(name);
+    return std::nullopt;
+  }
+
+  // At the opening quote of an attribute value: moves past the closing one. Values are short: a
+  // plain loop.
+  std::optional<std::string> AttributeValue(char quote) {
+    for (++i; i < s.size() && s[i] != quote;) {
+      if (s[i] == '<') return std::string("a '<' in an attribute value");
       if (s[i] == '&') {
         if (auto fault = Reference()) return fault;
       } else {
@@ -201,9 +223,22 @@ class Scanner {
     return std::nullopt;
   }
 
+  // The position of the next c from i on, or the end of the text.
+  std::size_t Find(char c) const { return FindIn(c, s.size()); }
+  // The position of the next c from i on before end, or end.
+  std::size_t FindIn(char c, std::size_t end) const {
+    if (i >= end) return end;
+    const void* at = std::memchr(s.data() + i, c, end - i);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - s.data()) : end;
+  }
+
   std::string_view s;
   std::size_t i = 0;
-  std::vector<std::string_view> names;  // the attributes of the tag being read
+  const bool FHasReferences;  // the text holds an '&' at all
+  // The attribute names of the tag being read: the first few here, without allocating.
+  std::array<std::string_view, 8> FFewNames;
+  std::size_t FNames = 0;
+  std::vector<std::string_view> FMoreNames;
 };
 
 }  // namespace

@@ -35,7 +35,7 @@ std::int32_t SetStyleLong(WindowFacts& window, int index, std::int32_t value) {
 
 Restack Reorder(WindowFacts& window, HWND insertAfter) {
   // A child window is ordered among its siblings only; it never leaves its parent's place.
-  if (window.Parent != 0) return Restack::None;
+  if (window.Parent != 0) return Restack::Stay;
   switch (insertAfter) {
     case HWND_TOPMOST:
       window.ExStyle |= WS_EX_TOPMOST;
@@ -52,7 +52,7 @@ Restack Reorder(WindowFacts& window, HWND insertAfter) {
       window.AtBottom = false;
       return Restack::Raise;
     default:
-      return Restack::None;
+      return Restack::Stay;
   }
 }
 

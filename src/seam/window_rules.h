@@ -54,7 +54,7 @@ std::int32_t GetStyleLong(const WindowFacts& window, int index);
 std::int32_t SetStyleLong(WindowFacts& window, int index, std::int32_t value);
 
 // Where SetWindowPos moves a window in the z-order of its band.
-enum class Restack { None, Raise, Lower };
+enum class Restack { Stay, Raise, Lower };  // not "None": X11 defines that name
 // The z-order part of SetWindowPos (without SWP_NOZORDER): the band it puts the window in, and
 // where in the band. A window inside another keeps its parent's place and is not moved.
 Restack Reorder(WindowFacts& window, HWND insertAfter);

@@ -95,8 +95,8 @@ TEST(WindowRules, SetWindowPosMovesBetweenBandsAndInsideThem) {
       {"topmost to bottom", top, HWND_BOTTOM, Band::Bottom, Restack::Lower},
       {"brought up from the bottom", bottom, HWND_TOP, Band::Normal, Restack::Raise},
       {"brought up in the topmost band", top, HWND_TOP, Band::Topmost, Restack::Raise},
-      {"after another window", normal, kApp, Band::Normal, Restack::None},
-      {"a child stays in its place", {.Parent = kApp}, HWND_TOPMOST, Band::Normal, Restack::None},
+      {"after another window", normal, kApp, Band::Normal, Restack::Stay},
+      {"a child stays in its place", {.Parent = kApp}, HWND_TOPMOST, Band::Normal, Restack::Stay},
   };
   for (const Case& c : cases) {
     WindowFacts w = c.before;

@@ -152,7 +152,7 @@ bool SimDesktop::SetWindowPos(HWND window, HWND after, int x, int y, int cx, int
     switch (Reorder(*w, after)) {
       case Restack::Raise: Raise(window); break;
       case Restack::Lower: Lower(window); break;
-      case Restack::None: break;
+      case Restack::Stay: break;
     }
   }
   return true;

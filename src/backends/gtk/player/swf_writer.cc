@@ -269,47 +269,4 @@ std::vector<std::uint8_t> Movie::Bytes() const {
   return out;
 }
 
-std::vector<std::uint8_t> LoaderMovie() {
-  // Registers one ExternalInterface callback: name, no instance, and a function built by body.
-  Actions a;
-  a.Stop();
-  auto add_callback = [&a](const std::string& name, std::initializer_list<std::string> params,
-                           const Actions& body) {
-    // ExternalInterface.addCallback(name, null, function(params) { body })
-    a.DefineFunction("", params, body);  // third argument, pushed first
-    a.Push({Null{}, name, 3});
-    a.GetPath("flash.external.ExternalInterface");
-    a.Push(std::string("addCallback"));
-    a.CallMethod();
-    a.Pop();
-  };
-  // loadMovieNum(url, 0): GetURL2 with the URL and the target "_level0".
-  add_callback("$gkLoad", {"url"},
-               Actions().Push(std::string("url")).GetVariable().Push(std::string("_level0")).GetUrl2(0));
-  auto on_level0 = [](const std::string& method, int argc) {
-    Actions b;
-    if (argc == 1) b.Push(std::string("frame")).GetVariable();
-    b.Push(argc);
-    b.Push(std::string("_level0")).GetVariable();
-    b.Push(method).CallMethod().Pop();
-    return b;
-  };
-  add_callback("$gkPlay", {}, on_level0("play", 0));
-  add_callback("$gkStop", {}, on_level0("stop", 0));
-  add_callback("$gkGoto", {"frame"}, on_level0("gotoAndStop", 1));
-  // The URL and frame of the movie now at level 0, "url|frame": a load has taken effect once
-  // the new movie is there and has entered its first frame.
-  add_callback("$gkLevel0", {},
-               Actions()
-                   .Push(std::string("_level0")).GetVariable().Push(std::string("_url")).GetMember()
-                   .Push(std::string("|")).Add()
-                   .Push(std::string("_level0")).GetVariable().Push(std::string("_currentframe")).GetMember()
-                   .Add().Return());
-  // ExternalInterface.call("$gkReady")
-  a.Push({std::string("$gkReady"), 1});
-  a.GetPath("flash.external.ExternalInterface");
-  a.Push(std::string("call")).CallMethod().Pop();
-  return Movie(1, 1, 24).Frame(a).Bytes();
-}
-
 }  // namespace gk::swf

@@ -1,5 +1,5 @@
-// A small writer for Flash movies (SWF) with ActionScript 2 byte code: enough to build the
-// player view's loader movie and simple scripted movies.
+// A small writer for Flash movies (SWF) with ActionScript 2 byte code: enough to build simple
+// scripted movies.
 #pragma once
 
 #include <cstdint>
@@ -85,10 +85,5 @@ class Movie {
   int next_depth_ = 1;
   std::vector<std::uint8_t> tags_;
 };
-
-// The loader movie that every player view loads first. It registers these callbacks:
-// $gkLoad(url) replaces level 0 with the movie at url; $gkPlay(), $gkStop(), $gkGoto(frame)
-// (1-based) act on level 0's timeline. Then it tells the host it is ready by calling $gkReady.
-std::vector<std::uint8_t> LoaderMovie();
 
 }  // namespace gk::swf

@@ -176,7 +176,8 @@ std::string FlashContext::AddMovie(std::vector<std::uint8_t> bytes) {
 }
 
 void FlashContext::RemoveMovie(const std::string& url) {
-  const std::string path = "/" + url.substr(std::string(kBase).size());
+  std::string path(1, '/');
+  path += std::string_view(url).substr(std::string_view(kBase).size());
   if (auto it = movies_.find(path); it != movies_.end()) {
     g_bytes_unref(it->second);
     movies_.erase(it);

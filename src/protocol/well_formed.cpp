@@ -45,12 +45,15 @@ bool IsKnownReference(std::string_view body) {
 
 bool IsName(std::string_view s) { return !s.empty() && IsNameStart(s[0]) && AllOf(s, IsNameChar); }
 
-// One pass over the text, markup by markup, the way the parser walked it.
+// One pass over the text, markup by markup, the way the parser walked it. Each step gives back
+// false when it found a fault, which Fault() then names.
 class Scanner {
  public:
   explicit Scanner(std::string_view text) : s(text), FHasReferences(text.find('&') != npos) {}
 
-  std::optional<std::string> Document() {
+  const std::string& Fault() const { return FFault; }
+
+  bool Document() {
     if (At("\xEF\xBB\xBF")) i += 3;
     const std::size_t start = i;
     bool root = false;
@@ -58,24 +61,29 @@ class Scanner {
       if (IsSpace(s[i])) {
         ++i;
       } else if (s[i] != '<') {
-        return root ? "text after the root element" : "text before the root element";
+        return Refuse(root ? "text after the root element" : "text before the root element");
       } else if (At("<!--")) {
         SkipPast("-->");
       } else if (At("<?")) {
-        if (auto fault = ProcessingInstruction(start)) return fault;
+        if (!ProcessingInstruction(start)) return false;
       } else if (At("<!")) {
-        if (root) return "a document type after the root element";
+        if (root) return Refuse("a document type after the root element");
         DocumentType();
       } else {
-        if (root) return "a second root element";
+        if (root) return Refuse("a second root element");
         root = true;
-        if (auto fault = Element()) return fault;
+        if (!Element()) return false;
       }
     }
-    return std::nullopt;
+    return true;
   }
 
  private:
+  bool Refuse(std::string fault) {
+    FFault = std::move(fault);
+    return false;
+  }
+
   bool At(std::string_view token) const { return s.substr(i, token.size()) == token; }
 
   // Moves past the next `end`, or to the end of the text.
@@ -84,14 +92,22 @@ class Scanner {
     i = at == npos ? s.size() : at + end.size();
   }
 
+  // The position of the next c from i on before end, or end.
+  std::size_t FindBefore(char c, std::size_t end) const {
+    if (i >= end) return end;
+    const void* at = std::memchr(s.data() + i, c, end - i);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - s.data()) : end;
+  }
+  std::size_t Find(char c) const { return FindBefore(c, s.size()); }
+
   // The root element, from its start tag to its end tag.
-  std::optional<std::string> Element() {
+  bool Element() {
     int depth = 0;
     do {
-      if (i >= s.size()) return std::nullopt;
+      if (i >= s.size()) return true;  // the parser found the end
       const char next = i + 1 < s.size() ? s[i + 1] : '\0';
       if (s[i] != '<') {
-        if (auto fault = Text()) return fault;
+        if (!Text()) return false;
       } else if (next == '/') {
         i = Find('>') + 1;
         --depth;
@@ -100,52 +116,51 @@ class Scanner {
       } else if (next == '!' && At("<![CDATA[")) {
         SkipPast("]]>");
       } else if (next == '!') {
-        return "a document type inside an element";
+        return Refuse("a document type inside an element");
       } else if (next == '?') {
-        if (auto fault = ProcessingInstruction(npos)) return fault;
+        if (!ProcessingInstruction(npos)) return false;
       } else {
         bool empty = false;
-        if (auto fault = StartTag(empty)) return fault;
+        if (!StartTag(empty)) return false;
         if (!empty) ++depth;
       }
     } while (depth > 0);
-    return std::nullopt;
+    return true;
   }
 
   // Character data up to the next markup.
-  std::optional<std::string> Text() {
-    std::size_t end = Find('<');
-    if (!FHasReferences) {
-      i = end;
-      return std::nullopt;
-    }
-    for (std::size_t amp = FindIn('&', end); amp < end; amp = FindIn('&', end)) {
-      i = amp;
-      if (auto fault = Reference()) return fault;
+  bool Text() {
+    const std::size_t end = Find('<');
+    if (FHasReferences) {
+      for (std::size_t amp = FindBefore('&', end); amp < end; amp = FindBefore('&', end)) {
+        i = amp;
+        if (!Reference()) return false;
+      }
     }
     i = end;
-    return std::nullopt;
+    return true;
   }
 
-  // At '&': moves past the reference, or says what is wrong with it.
-  std::optional<std::string> Reference() {
-    std::size_t semicolon = s.find(';', i + 1);
-    std::string_view body = semicolon == npos ? std::string_view() : s.substr(i + 1, semicolon - i - 1);
+  // At '&': moves past the reference.
+  bool Reference() {
+    const std::size_t semicolon = s.find(';', i + 1);
+    const std::string_view body = semicolon == npos ? std::string_view() : s.substr(i + 1, semicolon - i - 1);
     if (semicolon != npos && IsKnownReference(body)) {
       i = semicolon + 1;
-      return std::nullopt;
+      return true;
     }
-    if (IsName(body)) return "undefined entity &" + std::string(body) + ";";
-    return std::string("an '&' that begins no reference");
+    if (IsName(body)) return Refuse("undefined entity &" + std::string(body) + ";");
+    return Refuse("an '&' that begins no reference");
   }
 
   // At "<?": moves past the instruction. Only the document's very start may hold an XML declaration.
-  std::optional<std::string> ProcessingInstruction(std::size_t documentStart) {
-    std::string_view target = s.substr(i + 2, 4);
-    bool declaration = StartsWithNoCase(target, "xml") && (target.size() == 3 || IsSpace(target[3]) || target[3] == '?');
-    if (declaration && i != documentStart) return "an XML declaration that is not at the start";
+  bool ProcessingInstruction(std::size_t documentStart) {
+    const std::string_view target = s.substr(i + 2, 4);
+    const bool declaration =
+        StartsWithNoCase(target, "xml") && (target.size() == 3 || IsSpace(target[3]) || target[3] == '?');
+    if (declaration && i != documentStart) return Refuse("an XML declaration that is not at the start");
     SkipPast("?>");
-    return std::nullopt;
+    return true;
   }
 
   // At "<!" outside the root element; an internal subset may hold quoted '>' and brackets.
@@ -153,7 +168,7 @@ class Scanner {
     bool subset = false;
     char quote = 0;
     for (i += 2; i < s.size();) {
-      char c = s[i++];
+      const char c = s[i++];
       if (quote) {
         if (c == quote) quote = 0;
       } else if (c == '"' || c == '\'') {
@@ -169,7 +184,7 @@ class Scanner {
   }
 
   // At the '<' of a start tag: moves past the tag; `empty` tells whether it closed itself.
-  std::optional<std::string> StartTag(bool& empty) {
+  bool StartTag(bool& empty) {
     for (++i; i < s.size() && !EndsName(s[i]);) ++i;  // the element's name
     FNames = 0;
     FMoreNames.clear();
@@ -179,57 +194,47 @@ class Scanner {
         ++i;
       } else if (c == '>') {
         ++i;
-        return std::nullopt;
+        return true;
       } else if (c == '/') {
         i = Find('>') + 1;
         empty = true;
-        return std::nullopt;
+        return true;
       } else if (c == '"' || c == '\'') {
-        if (auto fault = AttributeValue(c)) return fault;
+        if (!AttributeValue(c)) return false;
       } else {
         const std::size_t start = i;
         while (i < s.size() && !EndsName(s[i])) ++i;
-        if (auto fault = AttributeName(s.substr(start, i - start))) return fault;
+        if (!AttributeName(s.substr(start, i - start))) return false;
       }
     }
-    return std::nullopt;
+    return true;
   }
 
-  // Notes the name of an attribute of the tag being read; says when the tag had it already.
-  std::optional<std::string> AttributeName(std::string_view name) {
+  // Notes the name of an attribute of the tag being read, which the tag must not have had yet.
+  bool AttributeName(std::string_view name) {
     const auto same = [name](std::string_view earlier) { return earlier == name; };
     if (std::any_of(FFewNames.begin(), FFewNames.begin() + FNames, same) ||
         std::any_of(FMoreNames.begin(), FMoreNames.end(), same))
-      return "the attribute " + std::string(name) + " appears twice in one element";
+      return Refuse("the attribute " + std::string(name) + " appears twice in one element");
     if (FNames < FFewNames.size())
       FFewNames[FNames++] = name;
     else
       FMoreNames.push_back(name);
-    return std::nullopt;
+    return true;
   }
 
   // At the opening quote of an attribute value: moves past the closing one. Values are short: a
   // plain loop.
-  std::optional<std::string> AttributeValue(char quote) {
+  bool AttributeValue(char quote) {
     for (++i; i < s.size() && s[i] != quote;) {
-      if (s[i] == '<') return std::string("a '<' in an attribute value");
-      if (s[i] == '&') {
-        if (auto fault = Reference()) return fault;
-      } else {
+      if (s[i] == '<') return Refuse("a '<' in an attribute value");
+      if (s[i] != '&')
         ++i;
-      }
+      else if (!Reference())
+        return false;
     }
     ++i;
-    return std::nullopt;
-  }
-
-  // The position of the next c from i on, or the end of the text.
-  std::size_t Find(char c) const { return FindIn(c, s.size()); }
-  // The position of the next c from i on before end, or end.
-  std::size_t FindIn(char c, std::size_t end) const {
-    if (i >= end) return end;
-    const void* at = std::memchr(s.data() + i, c, end - i);
-    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - s.data()) : end;
+    return true;
   }
 
   std::string_view s;
@@ -239,10 +244,15 @@ class Scanner {
   std::array<std::string_view, 8> FFewNames;
   std::size_t FNames = 0;
   std::vector<std::string_view> FMoreNames;
+  std::string FFault;
 };
 
 }  // namespace
 
-std::optional<std::string> NotWellFormed(std::string_view text) { return Scanner(text).Document(); }
+std::optional<std::string> NotWellFormed(std::string_view text) {
+  Scanner scanner(text);
+  if (scanner.Document()) return std::nullopt;
+  return scanner.Fault();
+}
 
 }  // namespace gk

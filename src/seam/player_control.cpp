@@ -74,13 +74,15 @@ std::optional<std::string> TTransparentFlashPlayerControl::DeliverFlashCall(cons
   ++FCalls;
   try {
     if (OnFlashCall) reply = OnFlashCall(request);
+    if (reply) SetReturnValue(*reply);
   } catch (const std::exception& e) {
+    reply.reset();
     Trace::Emit({TraceEvent::Kind::Error, e.what(), std::nullopt, {}, this});
   } catch (...) {
+    reply.reset();
     Trace::Emit({TraceEvent::Kind::Error, "unknown error", std::nullopt, {}, this});
   }
   --FCalls;
-  if (reply) SetReturnValue(*reply);
   if (Trace::On()) Trace::Emit({TraceEvent::Kind::Request, request, reply, Clock::now() - start, this});
   return reply;
 }

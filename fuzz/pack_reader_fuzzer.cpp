@@ -16,9 +16,9 @@
 #include <string>
 
 #include "host/flash_loader.h"
-#include "host/pack_format.h"
+#include "storage/pack_format.h"
 #include "seam/platform.h"
-#include "seam/player_control.h"
+#include "forms/player_control.h"
 #include "backends/sim/sim_platform.h"
 
 namespace {

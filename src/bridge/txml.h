@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bridge/command.h"
-#include "seam/player_control.h"
+#include "forms/player_control.h"
 #include "seam/thread.h"
 
 namespace gk {

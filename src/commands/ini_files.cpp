@@ -5,7 +5,7 @@
 
 #include "bridge/txml.h"
 #include "commands/handlers.h"
-#include "storage/ini_file.h"
+#include "seam/ini_file.h"
 #include "util/paths.h"
 
 namespace gk {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "seam/player_control.h"
+#include "forms/player_control.h"
 #include "seam/window_system.h"
 
 namespace gk {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "seam/player_control.h"
+#include "forms/player_control.h"
 #include "seam/tray_icon_backend.h"
 
 namespace gk {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "seam/player_control.h"
+#include "forms/player_control.h"
 
 namespace gk {
 

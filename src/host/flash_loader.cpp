@@ -12,7 +12,7 @@
 #include <limits>
 #include <optional>
 
-#include "host/pack_format.h"
+#include "storage/pack_format.h"
 #include "util/paths.h"
 #include "seam/platform.h"
 #include "util/text.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "seam/player_control.h"
+#include "forms/player_control.h"
 
 namespace gk {
 

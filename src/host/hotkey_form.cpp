@@ -4,7 +4,7 @@
 #include "host/main_form.h"
 #include "host/transparent_flash_form.h"
 #include "seam/global_hotkeys.h"
-#include "storage/ini_file.h"
+#include "seam/ini_file.h"
 #include "util/numbers.h"
 #include "util/paths.h"
 #include "seam/platform.h"

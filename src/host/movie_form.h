@@ -9,7 +9,7 @@
 
 #include "bridge/txml.h"
 #include "forms/form.h"
-#include "seam/player_control.h"
+#include "forms/player_control.h"
 
 namespace gk {
 

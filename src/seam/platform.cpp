@@ -7,7 +7,7 @@
 #include "seam/tray_icon_backend.h"
 #include "seam/window_system.h"
 
-#include "seam/profile_store.h"
+#include "storage/profile_store.h"
 
 namespace gk {
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "seam/player_control.h"
+#include "seam/player_backend.h"
 #include "seam/shell.h"
 
 namespace gk {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "seam/player_control.h"
+#include "seam/player_backend.h"
 #include "seam/window_system.h"
 
 namespace gk {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "seam/player_control.h"
+#include "seam/player_backend.h"
 
 namespace gk {
 

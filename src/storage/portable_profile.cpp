@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "storage/ini_text.h"
-#include "seam/profile_store.h"
+#include "storage/profile_store.h"
 #include "util/replace_file.h"
 #include "util/text.h"
 

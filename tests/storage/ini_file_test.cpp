@@ -1,6 +1,6 @@
 // INI files on disk: the file in the ANSI code page, values as the Windows functions give them
 // back, and writes that either happen whole or fail naming the file.
-#include "storage/ini_file.h"
+#include "seam/ini_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/flash_loader.h"
-#include "host/pack_format.h"
+#include "storage/pack_format.h"
 #include "pack_builder.h"
 #include "seam/platform.h"
 #include "backends/sim/sim_platform.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pack_builder.h"
-#include "host/pack_format.h"
+#include "storage/pack_format.h"
 #include "util/text.h"
 
 namespace {

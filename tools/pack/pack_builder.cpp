@@ -6,7 +6,7 @@
 #include <iterator>
 #include <limits>
 
-#include "host/pack_format.h"
+#include "storage/pack_format.h"
 
 namespace gk::pack {
 namespace {

@@ -3,7 +3,7 @@
 // placed into its form's GTK window.
 #include <memory>
 
-#include "seam/player_control.h"
+#include "forms/player_control.h"
 
 namespace gk::gtk {
 

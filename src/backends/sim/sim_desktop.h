@@ -17,6 +17,8 @@
 #include "seam/global_hotkeys.h"
 #include "seam/system_metrics.h"
 #include "seam/tray_icon_backend.h"
+#include <memory>
+
 #include "seam/window_rules.h"
 #include "seam/window_system.h"
 

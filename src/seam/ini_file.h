@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "seam/profile_store.h"  // IniWriteError
+#include "storage/profile_store.h"  // IniWriteError
 
 namespace gk {
 

@@ -1,8 +1,8 @@
-#include "storage/ini_file.h"
+#include "seam/ini_file.h"
 
 #include "util/numbers.h"
 #include "seam/platform.h"
-#include "seam/profile_store.h"
+#include "storage/profile_store.h"
 
 namespace gk {
 

@@ -1,4 +1,4 @@
-#include "seam/player_control.h"
+#include "forms/player_control.h"
 
 #include <chrono>
 #include <exception>

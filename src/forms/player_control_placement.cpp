@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "forms/form.h"
-#include "seam/player_control.h"
+#include "forms/player_control.h"
 
 namespace gk {
 

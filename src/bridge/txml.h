@@ -2,13 +2,14 @@
 // The bridge of one movie window: it parses the movie's requests, dispatches them to the command
 // handlers, answers through the window's player control, and calls back into the movie.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <pugixml.hpp>
 
+#include "seam/lifetime.h"
 #include "seam/player_control.h"
 #include "seam/thread.h"
 
@@ -19,8 +20,8 @@ class TMenuItem;
 class TXML {
  public:
   explicit TXML(TTransparentFlashPlayerControl* flash);
-  // Stops the bridge's downloads and waits, with the GUI loop running, until they have gone and
-  // their threads have ended.
+  // Stops the bridge's downloads and runs the GUI loop (their reports may still be queued) until
+  // their threads have ended; then joins and frees them.
   virtual ~TXML();
   TXML(const TXML&) = delete;
   TXML& operator=(const TXML&) = delete;
@@ -32,6 +33,9 @@ class TXML {
   // Builds a callback request naming a movie function, with argument elements already encoded
   // (see ArgString, ArgNumber), and runs it in the movie. Throws when the movie has no such function.
   void SendCallback(std::string_view function, std::string_view arguments = {});
+
+  // Keeps a download thread and starts it. It stays in FDownManagers until its body has ended.
+  void StartDownload(std::unique_ptr<TThread> download);
 
   // Event firers: each calls the movie function its listener names, if any.
   void FireStartDrag();
@@ -171,11 +175,8 @@ class TXML {
   pugi::xml_node FRoot;
   pugi::xml_node FArguments;
   // The bridge's running downloads (download manager threads), in order of creation. Changed
-  // only on the GUI thread; each removes itself when it ends.
-  std::vector<TThread*> FDownManagers;
-  // The thread of the manager that left FDownManagers last, finishing its last steps: joined
-  // when the next one leaves, and by the destructor, so that no download thread outlives its bridge.
-  std::thread FEndedDownload;
+  // only on the GUI thread; each leaves (and is joined) through a call queued when it has ended.
+  std::vector<std::unique_ptr<TThread>> FDownManagers;
   TTransparentFlashPlayerControl* FFlash;
   bool FDragEnabled = false;
   std::string FOnStartDrag;
@@ -191,6 +192,9 @@ class TXML {
   pugi::xml_node Arg(int i) const;
   void Fire(const std::string& listener);
   void AddListen(std::string TXML::*field);
+  void DownloadEnded(const TThread* download);
+
+  Lifetime FLifetime;
 };
 
 }  // namespace gk

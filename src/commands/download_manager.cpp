@@ -9,47 +9,21 @@
 
 namespace gk {
 
-TDownManager::TDownManager(TXML& owner)
-    : FOwner(owner),
+TDownManager::TDownManager(TXML& owner, std::string url, const std::string& saveAs, std::string callBack,
+                           std::int32_t blockCount)
+    : FBlockCount(blockCount),
+      FOwner(owner),
+      FURL(std::move(url)),
+      FFileName(ResolveMoviePath(saveAs)),
+      FCallBack(std::move(callBack)),
       FHeadClient(std::make_unique<HttpClient>(CurrentNetSettings().head)),
-      FSettings(CurrentNetSettings()) {
-  FreeOnTerminate = true;
-  FOwner.FDownManagers.push_back(this);
-}
+      FSettings(CurrentNetSettings()) {}
 
-TDownManager::~TDownManager() {
-  Terminate();
-  for (auto& worker : FDownloaders) worker.reset();  // each is stopped and waited for, in block order
-  FDownloaders.clear();
-  FHeadClient->Disconnect();
-  FHeadClient.reset();
-  // Last, once the blocks are freed: the owner takes this thread over and joins it, so a bridge
-  // that waits for its list to empty outlives every thread of its downloads.
-  Synchronize([this] { RemoveFromOwner(); });
-}
-
-void TDownManager::Start(const std::string& url, const std::string& saveAs, const std::string& callBack,
-                         std::int32_t blockCount) {
-  FURL = url;
-  FBlockCount = blockCount;
-  FCallBack = callBack;
-  FFileName = ResolveMoviePath(saveAs);
-  TThread::Start();
-}
+TDownManager::~TDownManager() { StopAndWait(); }
 
 void TDownManager::ReportProgress() {
   if (FCallBack.empty()) return;
   FOwner.SendCallback(FCallBack, TXML::ArgString(FURL) + TXML::ArgNumber(FTotalSize) + TXML::ArgNumber(FDone));
-}
-
-void TDownManager::RemoveFromOwner() {
-  auto& list = FOwner.FDownManagers;
-  auto it = std::find(list.begin(), list.end(), this);
-  if (it != list.end()) list.erase(it);
-  // This thread ends right after; the manager that left before has ended or is about to (its
-  // last steps need nothing from the GUI thread), so joining it here waits at most a moment.
-  if (FOwner.FEndedDownload.joinable()) FOwner.FEndedDownload.join();
-  FOwner.FEndedDownload = ReleaseThread();
 }
 
 void TDownManager::BlockFinished() {
@@ -59,6 +33,22 @@ void TDownManager::BlockFinished() {
 }
 
 void TDownManager::Execute() {
+  // The workers go on this thread, before the bridge hears that the download has ended.
+  struct Release {
+    TDownManager& manager;
+    ~Release() { manager.ReleaseWorkers(); }
+  } release{*this};
+  Download();
+}
+
+void TDownManager::ReleaseWorkers() {
+  Terminate();
+  for (auto& worker : FDownloaders) worker.reset();  // each is stopped and waited for, in block order
+  FDownloaders.clear();
+  FHeadClient->Disconnect();
+}
+
+void TDownManager::Download() {
   FTotalSize = AskTotalSize();
   if (FTotalSize <= 0) return GiveUp();
   if (!PlanBlocks()) return;  // fewer than one block asked for: nothing to do
@@ -117,7 +107,7 @@ void TDownManager::PollOnce() {
 
 void TDownManager::WaitForPoll() {
   std::unique_lock lock(FFinishedMutex);
-  FFinishedSignal.wait_for(lock, FSettings.pollInterval, [this] { return FFinishedBlocks >= FBlockCount; });
+  FFinishedSignal.wait_for(lock, StopToken(), FSettings.pollInterval, [this] { return FFinishedBlocks >= FBlockCount; });
 }
 
 bool TDownManager::AnyRunning() const {

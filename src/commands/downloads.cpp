@@ -31,8 +31,7 @@ void TXML::DoHTTPDownload() {
   // nothing starts and nothing is reported.
   if (HasParentStep(saveAs) || LooksAbsolute(saveAs)) return;
 
-  auto* manager = new TDownManager(*this);  // destroys itself when its body ends
-  manager->Start(url, saveAs, callBack, blockCount);
+  StartDownload(std::make_unique<TDownManager>(*this, url, saveAs, callBack, blockCount));
 }
 
 }  // namespace gk

@@ -61,7 +61,7 @@ TForm::TForm(TForm* owner, std::string className) : FClassName(std::move(classNa
 }
 
 TForm::~TForm() {
-  *FAlive = false;
+  FLifetime.End();
   // The owner destroys what it owns; each owned form leaves this list as it goes.
   while (!FOwned.empty()) FOwned.front()->Free();
   for (TTransparentFlashPlayerControl* control : std::vector(FControls)) control->SetParent(nullptr);
@@ -287,16 +287,7 @@ void TForm::Close() {
 }
 
 void TForm::Release() {
-  std::weak_ptr<bool> alive = FAlive;
-  GuiLoop::Post([this, alive] {
-    auto token = alive.lock();
-    if (!token || !*token) return;
-    // A nested loop (a modal box inside a call of this form's movie) runs this early: the form
-    // must outlive that call, which asks again when it is over (ReleaseIfPending).
-    if (InCall()) {
-      FReleasePending = true;
-      return;
-    }
+  FLifetime.EndLater([this] {
     try {
       Free();
     } catch (...) {
@@ -305,21 +296,12 @@ void TForm::Release() {
   });
 }
 
-void TForm::ReleaseIfPending() {
-  if (!FReleasePending) return;
-  FReleasePending = false;
-  Release();
-}
-
 void TForm::Free() {
-  *FAlive = false;
+  FLifetime.End();
   delete this;
 }
 
-bool TForm::InCall() const {
-  return std::any_of(FControls.begin(), FControls.end(),
-                     [](const TTransparentFlashPlayerControl* c) { return c->InCall(); });
-}
+bool TForm::InCall() const { return FLifetime.InCall(); }
 
 // ---- Mouse capture ----
 
@@ -397,6 +379,7 @@ TTransparentFlashPlayerControl* TForm::ControlAt(Point p) {
 // ---- Events ----
 
 void TForm::Guarded(const std::function<void()>& fn) {
+  Lifetime::Call call(FLifetime);
   try {
     fn();
   } catch (...) {

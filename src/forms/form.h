@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "seam/lifetime.h"
 #include "seam/player_control.h"
 #include "seam/window_system.h"
 
@@ -91,14 +92,15 @@ class TForm : public WindowEvents {
   // Asks FormClose for the close action: the application's main form ends the program, caHide
   // hides, caFree frees the form later from the GUI loop (Release).
   void Close();
-  // Frees the form once the current call has returned and pending messages have run.
+  // Frees the form once the current call has returned and no call of the form is running
+  // (seam/lifetime.h): a window closed from inside its own event or movie call outlives it.
   void Release();
-  // Asks again for a release that had to wait for a movie call to end.
-  void ReleaseIfPending();
   // Frees the form now. Deferred work that still names it (an earlier Release) finds it gone.
   void Free();
-  // A movie call is in progress on one of the form's controls.
+  // An event of the form, or a call of its movie, is in progress.
   bool InCall() const;
+  // Its events and the calls of its controls' movies run as calls of this lifetime.
+  Lifetime& Life() { return FLifetime; }
 
   // ---- Mouse capture ----
   bool MouseCapture();
@@ -156,10 +158,8 @@ class TForm : public WindowEvents {
   bool FVisible = false;
   TWindowState FWindowState = TWindowState::wsNormal;
   bool FAligning = false;
-  bool FReleasePending = false;
   std::vector<TTransparentFlashPlayerControl*> FControls;
-  // Lets deferred work (Release) find out whether the form still exists.
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  Lifetime FLifetime;
 };
 
 // The form whose native window has this handle, or none.

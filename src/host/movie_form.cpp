@@ -38,11 +38,6 @@ void TMovieForm::FreeBridge() {
 
 void TMovieForm::flashFlashCall(const std::string& request) {
   if (!FBridge) return;
-  // A release that came while this call ran is asked for again once it is over.
-  struct AfterCall {
-    TForm& form;
-    ~AfterCall() { form.ReleaseIfPending(); }
-  } after{*this};
   FBridge->HandleCall(request);
 }
 

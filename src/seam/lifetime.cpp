@@ -1,6 +1,7 @@
 #include "seam/lifetime.h"
 
 #include <utility>
+#include <vector>
 
 #include "seam/gui_loop.h"
 
@@ -8,8 +9,9 @@ namespace gk {
 
 struct LifetimeState {
   int calls = 0;
-  // The end asked for while a call was running; queued again when the outermost call returns.
-  std::function<void()> pending;
+  // Ends asked for while a call was running, in order; queued again when the last call returns.
+  std::vector<std::function<void()>> pending;
+  std::weak_ptr<LifetimeState> parent;
 };
 
 namespace {
@@ -19,7 +21,7 @@ void Schedule(std::weak_ptr<LifetimeState> weak, std::function<void()> end) {
     std::shared_ptr<LifetimeState> state = weak.lock();
     if (!state) return;
     if (state->calls > 0) {
-      state->pending = std::move(end);
+      state->pending.push_back(std::move(end));
       return;
     }
     end();
@@ -34,14 +36,31 @@ Lifetime::~Lifetime() = default;
 
 void Lifetime::End() { FState.reset(); }
 
-Lifetime::Call::Call(Lifetime& lifetime) : FState(lifetime.FState) {
-  if (auto state = FState.lock()) ++state->calls;
+void Lifetime::SetParent(Lifetime* parent) {
+  if (FState) FState->parent = parent ? parent->FState : nullptr;
 }
 
+namespace {
+
+std::weak_ptr<LifetimeState> Enter(const std::shared_ptr<LifetimeState>& state) {
+  if (state) ++state->calls;
+  return state;
+}
+
+void Leave(const std::weak_ptr<LifetimeState>& weak) {
+  std::shared_ptr<LifetimeState> state = weak.lock();
+  if (!state || --state->calls > 0) return;
+  for (auto& end : std::exchange(state->pending, {})) Schedule(weak, std::move(end));
+}
+
+}  // namespace
+
+Lifetime::Call::Call(Lifetime& lifetime)
+    : FState(Enter(lifetime.FState)), FParent(Enter(lifetime.FState ? lifetime.FState->parent.lock() : nullptr)) {}
+
 Lifetime::Call::~Call() {
-  std::shared_ptr<LifetimeState> state = FState.lock();
-  if (!state || --state->calls > 0 || !state->pending) return;
-  Schedule(FState, std::exchange(state->pending, nullptr));
+  Leave(FState);
+  Leave(FParent);
 }
 
 bool Lifetime::InCall() const { return FState && FState->calls > 0; }

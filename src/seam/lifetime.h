@@ -47,7 +47,11 @@ class Lifetime {
   // the rest of its destruction no longer reaches it. Later calls of this Lifetime do nothing.
   void End();
 
-  // One call of the object in progress, for as long as it lives.
+  // A part's calls are also calls of the whole it sits in (a player control's movie calls are
+  // calls of its window); a call keeps counting for the whole it began in if the part moves.
+  void SetParent(Lifetime* parent);
+
+  // One call of the object (and of its whole) in progress, for as long as it lives.
   class Call {
    public:
     explicit Call(Lifetime& lifetime);
@@ -57,6 +61,7 @@ class Lifetime {
 
    private:
     std::weak_ptr<LifetimeState> FState;
+    std::weak_ptr<LifetimeState> FParent;
   };
   bool InCall() const;
 

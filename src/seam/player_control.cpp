@@ -71,6 +71,7 @@ void TTransparentFlashPlayerControl::SetReturnValue(std::string reply) {
 }
 
 std::optional<std::string> TTransparentFlashPlayerControl::DeliverFlashCall(const std::string& request) {
+  Lifetime::Call call(FLifetime);
   std::optional<std::string> reply;
   std::optional<std::string>* outer = FReply;
   FReply = &reply;

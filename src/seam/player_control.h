@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "seam/lifetime.h"
+
 namespace gk {
 
 class TTransparentFlashPlayerControl;
@@ -126,6 +128,8 @@ class TTransparentFlashPlayerControl {
   TPopupMenu* FPopupMenu = nullptr;
   // The reply slot of the innermost call in progress; calls nest when a handler calls the movie.
   std::optional<std::string>* FReply = nullptr;
+  // Each call of the movie is a call of the control and of its form (seam/lifetime.h).
+  Lifetime FLifetime;
 };
 
 }  // namespace gk

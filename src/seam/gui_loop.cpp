@@ -85,9 +85,8 @@ int GuiLoop::ProcessMessages() {
 }
 
 void GuiLoop::RunUntil(const std::function<bool()>& done) {
-  for (;;) {
-    ProcessMessages();
-    if (done()) return;
+  while (!done()) {
+    if (ProcessMessages() > 0) continue;
     std::unique_lock lock(TheQueue().mutex);
     TheQueue().queued.wait(lock, [] { return !TheQueue().items.empty(); });
   }

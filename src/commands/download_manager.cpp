@@ -1,6 +1,7 @@
 #include "commands/download_manager.h"
 
 #include <algorithm>
+#include <stop_token>
 
 #include "bridge/txml.h"
 #include "commands/block_plan.h"
@@ -38,6 +39,8 @@ void TDownManager::Execute() {
     TDownManager& manager;
     ~Release() { manager.ReleaseWorkers(); }
   } release{*this};
+  // A stop ends the HEAD request in progress at once (the blocks' requests end as they go).
+  std::stop_callback closeHead(StopToken(), [this] { FHeadClient->Disconnect(); });
   Download();
 }
 

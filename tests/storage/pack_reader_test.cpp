@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/flash_loader.h"
 #include "host/pack_format.h"
@@ -15,6 +16,7 @@
 #include "backends/sim/sim_platform.h"
 #include "backends/sim/sim_player.h"
 #include "temp_folder.h"
+#include "util/trace.h"
 
 namespace gk {
 namespace {
@@ -195,18 +197,39 @@ TEST_F(PackReaderTest, ADamagedTableIsNeverReadPastItsBoundsAndThePackIsNotUsed)
          b.resize(11'180'754 + 4, 0xFF);  // bytes that only look like a library block, count -1
        }},
   };
+  std::vector<std::string> errors;
+  Trace::SetSink([&](const TraceEvent& e) {
+    if (e.kind == TraceEvent::Kind::Error) errors.push_back(e.text);
+  });
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Bytes damaged = good;
     k.damage(damaged);
+    errors.clear();
     std::unique_ptr<TFlashLoader> loader;
     ASSERT_NO_THROW(loader = std::make_unique<TFlashLoader>(Write(damaged)));
     EXPECT_FALSE(loader->FHasPack);
     EXPECT_TRUE(loader->FFiles.empty());
     EXPECT_EQ(loader->FMovieSize, 0);
     EXPECT_FALSE(loader->FRejected.empty());
+    EXPECT_EQ(errors, std::vector<std::string>{loader->FRejected});  // a damaged pack is an error
     EXPECT_TRUE(sim->playerLibraries.empty());
   }
+  Trace::SetSink(nullptr);
+}
+
+// A long program that was never packed (no zero padding before the flag) is a plain program:
+// its skin is "skin.swf", and the trace says nothing about a pack.
+TEST_F(PackReaderTest, ALongProgramWithoutAPackStartsPlainAndSilently) {
+  std::vector<std::string> errors;
+  Trace::SetSink([&](const TraceEvent& e) {
+    if (e.kind == TraceEvent::Kind::Error) errors.push_back(e.text);
+  });
+  TFlashLoader loader(Write(Filled(10'500'000, 0x5A)));
+  Trace::SetSink(nullptr);
+  EXPECT_FALSE(loader.FHasPack);
+  EXPECT_TRUE(loader.FFiles.empty());
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(PackReaderTest, AMissingExecutableIsAnError) {

@@ -25,8 +25,8 @@
 
 #include <pugixml.hpp>
 
-#include "bridge/command_table.h"
-#include "bridge/txml.h"
+#include "commands/command_table.h"
+#include "commands/handlers.h"
 #include "host/bridge_movie.h"
 #include "programs/console/console.h"
 #include "host/flash_loader.h"
@@ -91,15 +91,16 @@ bool TextsStayInside(pugi::xml_node node) {
   return true;
 }
 
-// Whether the bridge may be given `request`: parsed as TXML::ProcessRequest parses it, it
+// Whether the bridge may be given `request`: parsed as ParseRequest parses it, it
 // names neither a network command nor a path outside the scratch tree.
 bool MayDeliver(const std::string& request) {
   pugi::xml_document doc;
   if (!doc.load_buffer(request.data(), request.size(), pugi::parse_default, pugi::encoding_utf8)) return true;
   pugi::xml_node root = doc.document_element();
   if (gk::EqualsNoCase(root.name(), "invoke")) {
-    if (const gk::Command* command = gk::FindCommand(root.attribute("name").value())) {
-      if (command->handler == &gk::TXML::DoHTTPDownload || command->handler == &gk::TXML::DoHTTPGet) return false;
+    static const gk::CommandIndex commands(gk::CommandTable());
+    if (const gk::Command* command = commands.Find(root.attribute("name").value())) {
+      if (command->handler == &gk::DoHTTPDownload || command->handler == &gk::DoHTTPGet) return false;
     }
   }
   return TextsStayInside(doc);

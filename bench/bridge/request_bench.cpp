@@ -9,6 +9,8 @@
 #include <string>
 
 #include "bridge/txml.h"
+#include "commands/command_table.h"
+#include "protocol/external_interface.h"
 #include "seam/gui_loop.h"
 #include "seam/platform.h"
 #include "backends/sim/sim_platform.h"
@@ -16,10 +18,8 @@
 
 namespace {
 
-const std::string kListen =
-    R"(<invoke name="AddListenLClick" returntype="xml"><arguments><string>onSkinClick</string></arguments></invoke>)";
-const std::string kUnknown =
-    R"(<invoke name="NoSuchCommandAnywhere" returntype="xml"><arguments><string>onSkinClick</string></arguments></invoke>)";
+const std::string kListen = gk::EncodeInvoke("AddListenLClick", gk::EncodeString("onSkinClick"));
+const std::string kUnknown = gk::EncodeInvoke("NoSuchCommandAnywhere", gk::EncodeString("onSkinClick"));
 
 void BareParse(benchmark::State& state, const std::string* text) {
   pugi::xml_document doc;
@@ -33,8 +33,8 @@ void Request(benchmark::State& state, const std::string* text) {
   gk::GuiLoop::BindToCurrentThread();
   gk::SetPlatform(std::make_unique<gk::sim::SimPlatform>());
   gk::TTransparentFlashPlayerControl flash(gk::CurrentPlatform().CreatePlayer());
-  gk::TXML bridge(&flash);
-  flash.OnFlashCall = [&](const std::string& request) { bridge.HandleCall(request); };
+  gk::TXML bridge(&flash, gk::CommandTable());
+  flash.OnFlashCall = [&](const std::string& request) { return bridge.HandleCall(request); };
   auto& movie = gk::sim::SimPlayer::Of(flash);
   for (auto _ : state) benchmark::DoNotOptimize(movie.Deliver(*text));
 }

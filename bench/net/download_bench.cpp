@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "bridge/txml.h"
+#include "commands/command_table.h"
 #include "seam/gui_loop.h"
 #include "util/paths.h"
 #include "seam/platform.h"
@@ -27,8 +28,8 @@ int main(int argc, char** argv) {
   SetPlatform(std::make_unique<sim::SimPlatform>());
   SetExeFolder(argv[2]);
   auto flash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
-  auto bridge = std::make_unique<TXML>(flash.get());
-  flash->OnFlashCall = [&](const std::string& request) { bridge->HandleCall(request); };
+  auto bridge = std::make_unique<TXML>(flash.get(), CommandTable());
+  flash->OnFlashCall = [&](const std::string& request) { return bridge->HandleCall(request); };
   // The report whose count reaches the total marks the moment every block is in: the manager's
   // wait ends as soon as the last block completes. What follows is writing the file.
   auto began = std::chrono::steady_clock::now();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bridge/txml.h"
+#include "commands/command_table.h"
 #include "commands/net_settings.h"
 #include "seam/gui_loop.h"
 #include "seam/platform.h"
@@ -24,8 +25,8 @@ int main(int argc, char** argv) {
   if (argc == 3) CurrentNetSettings().getBodyLimit = std::strtoull(argv[2], nullptr, 10);
   CurrentNetSettings().get.total = {};  // large pages on a loaded machine
   auto flash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
-  auto bridge = std::make_unique<TXML>(flash.get());
-  flash->OnFlashCall = [&](const std::string& request) { bridge->HandleCall(request); };
+  auto bridge = std::make_unique<TXML>(flash.get(), CommandTable());
+  flash->OnFlashCall = [&](const std::string& request) { return bridge->HandleCall(request); };
   std::optional<std::string> reply = sim::SimPlayer::Of(*flash).Deliver(
       std::string("<invoke name=\"HTTPGet\" returntype=\"xml\"><arguments><string>") + argv[1] +
       "</string></arguments></invoke>");

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "bridge/txml.h"
+#include "commands/handlers.h"
 #include "commands/download_manager.h"
 #include "util/paths.h"
 
@@ -19,19 +20,19 @@ std::int32_t DecimalOr(std::string_view text, std::int32_t def) {
 
 }  // namespace
 
-void TXML::DoHTTPDownload() {
-  if (ArgCount() != 4) return;
+std::optional<Reply> DoHTTPDownload(TXML& bridge, const Arguments& args) {
   // Every argument is read before the manager exists, so a malformed one starts nothing.
-  std::string url = ReadArgText(0);
-  std::string saveAs = ReadArgText(1);
-  std::string callBack = ReadArgText(2);
-  std::int32_t blockCount = DecimalOr(ReadArgText(3), 1);
+  std::string url = args.Text(0);
+  std::string saveAs = args.Text(1);
+  std::string callBack = args.Text(2);
+  std::int32_t blockCount = DecimalOr(args.Text(3), 1);
   if (callBack == "null") callBack.clear();  // the movie passed no function: no reports
   // A name that steps out of the folder, or an absolute one, names no file under the folder:
   // nothing starts and nothing is reported.
-  if (HasParentStep(saveAs) || LooksAbsolute(saveAs)) return;
+  if (HasParentStep(saveAs) || LooksAbsolute(saveAs)) return std::nullopt;
 
-  StartDownload(std::make_unique<TDownManager>(*this, url, saveAs, callBack, blockCount));
+  bridge.StartDownload(std::make_unique<TDownManager>(bridge, url, saveAs, callBack, blockCount));
+  return std::nullopt;
 }
 
 }  // namespace gk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "commands/command_table.h"
 #include "host/main_form.h"
 #include "seam/platform.h"
 
@@ -15,7 +16,7 @@ TMovieForm::~TMovieForm() = default;
 std::unique_ptr<TTransparentFlashPlayerControl> TMovieForm::NewPlayer() {
   auto control = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
   control->SetParent(this);
-  control->OnFlashCall = [this](const std::string& request) { flashFlashCall(request); };
+  control->OnFlashCall = [this](const std::string& request) { return flashFlashCall(request); };
   return control;
 }
 
@@ -26,7 +27,8 @@ void TMovieForm::ConnectMouse() {
   OnMouseUp = [this](MouseButton b, int x, int y) { flashMouseUp(b, x, y); };
 }
 
-void TMovieForm::MakeBridge() { FBridge = std::make_unique<TXML>(flash.get()); }
+// The commands' own table, until the host hands its bridges the table it was built with.
+void TMovieForm::MakeBridge() { FBridge = std::make_unique<TXML>(flash.get(), CommandTable()); }
 
 void TMovieForm::FreeBridge() {
   if (!FBridge) return;
@@ -36,9 +38,9 @@ void TMovieForm::FreeBridge() {
   bridge.reset();
 }
 
-void TMovieForm::flashFlashCall(const std::string& request) {
-  if (!FBridge) return;
-  FBridge->HandleCall(request);
+std::optional<std::string> TMovieForm::flashFlashCall(const std::string& request) {
+  if (!FBridge) return std::nullopt;
+  return FBridge->HandleCall(request);
 }
 
 void TMovieForm::flashMouseDown(MouseButton button, int x, int y) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "bridge/txml.h"
+#include "commands/command_table.h"
+#include "protocol/external_interface.h"
 #include "seam/gui_loop.h"
 #include "seam/platform.h"
 #include "backends/sim/sim_platform.h"
@@ -18,13 +20,14 @@
 namespace gk::testing {
 
 // An argument element as the player encodes it.
-inline std::string Str(const std::string& escaped) { return "<string>" + escaped + "</string>"; }
-inline std::string Num(const std::string& n) { return "<number>" + n + "</number>"; }
+inline std::string Str(std::string_view text) { return EncodeString(text); }
+inline std::string Num(std::string_view n) { return EncodeNumberText(n); }
 
-inline std::string Invoke(const std::string& name, const std::vector<std::string>& args = {}) {
-  std::string r = "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>";
-  for (const auto& a : args) r += a;
-  return r + "</arguments></invoke>";
+// A call of the movie, with its arguments encoded.
+inline std::string Invoke(std::string_view name, const std::vector<std::string>& args = {}) {
+  std::string encoded;
+  for (const auto& a : args) encoded += a;
+  return EncodeInvoke(name, encoded);
 }
 
 class BridgeTest : public ::testing::Test {
@@ -33,8 +36,8 @@ class BridgeTest : public ::testing::Test {
     GuiLoop::BindToCurrentThread();
     SetPlatform(std::make_unique<sim::SimPlatform>());
     flash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
-    bridge = std::make_unique<TXML>(flash.get());
-    flash->OnFlashCall = [this](const std::string& request) { bridge->HandleCall(request); };
+    bridge = std::make_unique<TXML>(flash.get(), CommandTable());
+    flash->OnFlashCall = [this](const std::string& request) { return bridge->HandleCall(request); };
     Trace::SetSink([this](const TraceEvent& e) {
       if (e.kind == TraceEvent::Kind::Error) errors.push_back(e.text);
     });

@@ -20,6 +20,7 @@
 #include "host/startup.h"
 #include "host/transparent_flash_form.h"
 #include "forms/application.h"
+#include "protocol/external_interface.h"
 #include "seam/gui_loop.h"
 #include "util/paths.h"
 #include "seam/platform.h"
@@ -29,15 +30,17 @@
 
 namespace gk::testing {
 
-inline std::string Str(const std::string& escaped) { return "<string>" + escaped + "</string>"; }
-inline std::string Num(const std::string& n) { return "<number>" + n + "</number>"; }
-inline const std::string kTrue = "<true/>";
-inline const std::string kFalse = "<false/>";
+// Argument elements as the player encodes them.
+inline std::string Str(std::string_view text) { return EncodeString(text); }
+inline std::string Num(std::string_view n) { return EncodeNumberText(n); }
+inline const std::string kTrue = EncodeBool(true);
+inline const std::string kFalse = EncodeBool(false);
 
-inline std::string Invoke(const std::string& name, const std::vector<std::string>& args = {}) {
-  std::string r = "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>";
-  for (const auto& a : args) r += a;
-  return r + "</arguments></invoke>";
+// A call of the movie, with its arguments encoded.
+inline std::string Invoke(std::string_view name, const std::vector<std::string>& args = {}) {
+  std::string encoded;
+  for (const auto& a : args) encoded += a;
+  return EncodeInvoke(name, encoded);
 }
 
 inline const std::vector<std::uint8_t>& FakeBridgeMovie() {

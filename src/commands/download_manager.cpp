@@ -4,6 +4,7 @@
 
 #include "bridge/txml.h"
 #include "commands/block_plan.h"
+#include "host/host.h"
 #include "util/replace_file.h"
 #include "util/paths.h"
 
@@ -11,8 +12,8 @@ namespace gk {
 
 TDownManager::TDownManager(TXML& owner)
     : FOwner(owner),
-      FHeadClient(std::make_unique<HttpClient>(CurrentNetSettings().head)),
-      FSettings(CurrentNetSettings()) {
+      FHeadClient(std::make_unique<HttpClient>(CurrentHost().NetSettings().head)),
+      FSettings(CurrentHost().NetSettings()) {
   FreeOnTerminate = true;
   FOwner.FDownManagers.push_back(this);
 }

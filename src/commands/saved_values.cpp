@@ -1,17 +1,16 @@
 // SaveValue and LoadValue: movies hand texts to each other, and keep them across reloads,
-// through one process-wide table in memory.
+// through one table in memory that the host keeps.
 #include "commands/saved_values.h"
 
 #include "bridge/txml.h"
+#include "host/host.h"
 
 namespace gk {
-
-std::vector<TSaveValue> SavedValues;
 
 namespace {
 
 TSaveValue* FindSaved(const std::string& name) {
-  for (TSaveValue& record : SavedValues)
+  for (TSaveValue& record : CurrentHost().SavedValues())
     if (record.Name == name) return &record;
   return nullptr;
 }
@@ -25,7 +24,7 @@ void TXML::DoSaveValue() {
   if (TSaveValue* record = FindSaved(name))
     record->Value = std::move(value);
   else
-    SavedValues.push_back({std::move(name), std::move(value)});
+    CurrentHost().SavedValues().push_back({std::move(name), std::move(value)});
 }
 
 void TXML::DoLoadValue() {

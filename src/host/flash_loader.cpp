@@ -20,8 +20,6 @@
 
 namespace gk {
 
-std::unique_ptr<TFlashLoader> FlashLoader;
-
 namespace {
 
 // Reads exactly n bytes at pos, or fails: the file is held open, so a short read means it was

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "host/host.h"
 #include "host/main_form.h"
 #include "seam/platform.h"
 
@@ -31,7 +32,7 @@ void TMovieForm::MakeBridge() { FBridge = std::make_unique<TXML>(flash.get()); }
 void TMovieForm::FreeBridge() {
   if (!FBridge) return;
   // Items this bridge added to the tray menu would call a movie that is gone.
-  if (MainForm) MainForm->PopupMenu.RemoveItemsOf(FBridge.get());
+  if (TMainForm* main = CurrentHost().MainForm()) main->PopupMenu.RemoveItemsOf(FBridge.get());
   std::unique_ptr<TXML> bridge = std::move(FBridge);
   bridge.reset();
 }

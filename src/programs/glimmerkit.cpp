@@ -9,13 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "flash_context.h"
-#include "host/bridge_movie.h"
-#include "host/startup.h"
-#include "forms/application.h"
 #include "backends/gtk/gtk_platform.h"
-#include "util/trace.h"
+#include "bridge/command_table.h"
+#include "flash_context.h"
+#include "forms/application.h"
+#include "host/host.h"
 #include "resource_table.h"
+#include "util/paths.h"
+#include "util/trace.h"
 
 namespace {
 
@@ -79,19 +80,22 @@ int main(int argc, char** argv) {
   }
   // Ruffle starts loading now, while the windows are made.
   gk::gtk::FlashContext::Shared();
-  gk::SetPlatform(std::make_unique<gk::gtk::GtkPlatform>());
-  gk::SetResourceFinder(gk::resources::FindResource);
-  if (trace) gk::Trace::SetSink(PrintTrace);
+  gk::HostBuilder builder;
+  builder.WithPlatform(std::make_unique<gk::gtk::GtkPlatform>())
+      .WithResources(gk::resources::FindResource)
+      .WithPack(gk::ExePath())  // the skin may travel inside this executable
+      .WithCommands(gk::Commands());
+  if (trace) builder.WithTrace(PrintTrace);
+  std::unique_ptr<gk::Host> host;
   try {
-    gk::OpenExecutablePack();
-    gk::StartHost();
+    host = builder.Build();
+    host->Start();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "glimmerkit: cannot start: %s\n", e.what());
     return 1;
   }
-  while (!gk::Application().Terminated()) gtk_main_iteration_do(TRUE);
-  gk::StopHost();
-  gk::Trace::SetSink(nullptr);
-  gk::SetPlatform(nullptr);
+  while (!host->Application().Terminated()) gtk_main_iteration_do(TRUE);
+  host->Stop();
+  host.reset();
   return 0;
 }

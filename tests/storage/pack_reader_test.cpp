@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/flash_loader.h"
+#include "host/host.h"
 #include "host/pack_format.h"
 #include "pack_builder.h"
 #include "seam/platform.h"
@@ -45,7 +46,7 @@ class PackReaderTest : public ::testing::Test {
   void SetUp() override {
     auto platform = std::make_unique<sim::SimPlatform>();
     sim = platform.get();
-    SetPlatform(std::move(platform));
+    host = HostBuilder().WithPlatform(std::move(platform)).Build();
   }
   std::string Write(const Bytes& bytes, const std::string& name = "app") {
     pack::WriteFileBytes(dir / name, bytes);
@@ -59,6 +60,7 @@ class PackReaderTest : public ::testing::Test {
   }
   testing::TempFolder dir;
   sim::SimPlatform* sim = nullptr;
+  std::unique_ptr<Host> host;
 };
 
 TEST_F(PackReaderTest, AShortExecutableHasNoPackButIsHeldOpen) {

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "bridge/command_table.h"
 #include "bridge/txml.h"
+#include "host/host.h"
 #include "seam/gui_loop.h"
 #include "seam/platform.h"
 #include "backends/sim/sim_platform.h"
@@ -30,8 +32,7 @@ void BareParse(benchmark::State& state, const std::string* text) {
 
 // The whole road of a request through the player control's flash-call event into the bridge.
 void Request(benchmark::State& state, const std::string* text) {
-  gk::GuiLoop::BindToCurrentThread();
-  gk::SetPlatform(std::make_unique<gk::sim::SimPlatform>());
+  auto host = gk::HostBuilder().WithPlatform(std::make_unique<gk::sim::SimPlatform>()).WithCommands(gk::Commands()).Build();
   gk::TTransparentFlashPlayerControl flash(gk::CurrentPlatform().CreatePlayer());
   gk::TXML bridge(&flash);
   flash.OnFlashCall = [&](const std::string& request) { bridge.HandleCall(request); };

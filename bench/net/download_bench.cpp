@@ -10,7 +10,9 @@
 #include <pugixml.hpp>
 #include <thread>
 
+#include "bridge/command_table.h"
 #include "bridge/txml.h"
+#include "host/host.h"
 #include "seam/gui_loop.h"
 #include "util/paths.h"
 #include "seam/platform.h"
@@ -23,9 +25,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: download_bench URL FOLDER FILE BLOCKS\n";
     return 2;
   }
-  GuiLoop::BindToCurrentThread();
-  SetPlatform(std::make_unique<sim::SimPlatform>());
-  SetExeFolder(argv[2]);
+  auto host =
+      HostBuilder().WithPlatform(std::make_unique<sim::SimPlatform>()).WithCommands(Commands()).WithFolder(argv[2]).Build();
   auto flash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
   auto bridge = std::make_unique<TXML>(flash.get());
   flash->OnFlashCall = [&](const std::string& request) { bridge->HandleCall(request); };

@@ -6,7 +6,9 @@
 #include <iostream>
 #include <memory>
 
+#include "bridge/command_table.h"
 #include "bridge/txml.h"
+#include "host/host.h"
 #include "commands/net_settings.h"
 #include "seam/gui_loop.h"
 #include "seam/platform.h"
@@ -19,10 +21,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: http_get_bench URL [LIMIT]\n";
     return 2;
   }
-  GuiLoop::BindToCurrentThread();
-  SetPlatform(std::make_unique<sim::SimPlatform>());
-  if (argc == 3) CurrentNetSettings().getBodyLimit = std::strtoull(argv[2], nullptr, 10);
-  CurrentNetSettings().get.total = {};  // large pages on a loaded machine
+  auto host = HostBuilder().WithPlatform(std::make_unique<sim::SimPlatform>()).WithCommands(Commands()).Build();
+  if (argc == 3) host->NetSettings().getBodyLimit = std::strtoull(argv[2], nullptr, 10);
+  host->NetSettings().get.total = {};  // large pages on a loaded machine
   auto flash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
   auto bridge = std::make_unique<TXML>(flash.get());
   flash->OnFlashCall = [&](const std::string& request) { bridge->HandleCall(request); };

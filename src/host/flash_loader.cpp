@@ -139,6 +139,15 @@ std::optional<Table> ReadTable(int fd, std::int64_t length, std::int64_t tablePo
   return table;
 }
 
+// gkpack pads the program with zero bytes up to the library flag. A long program that carries no
+// pack (a debug build, say) has its own code there instead.
+bool EndsInPackPadding(int fd, const std::string& path) {
+  constexpr std::size_t kChecked = 16;
+  unsigned char tail[kChecked];
+  ReadExactly(fd, tail, kChecked, pack::kFlagPosition - static_cast<std::int64_t>(kChecked), path);
+  return std::all_of(std::begin(tail), std::end(tail), [](unsigned char b) { return b == 0; });
+}
+
 // Inflates the library block in one call into a buffer of the library's known size. Gives the
 // library, or nothing when it inflates to another length (a stream that would inflate to more
 // counts as another length). Bytes after the end of the stream inside the block are not read.
@@ -218,7 +227,8 @@ void TFlashLoader::ReadPack(std::int64_t length) {
   std::optional<Table> table = ReadTable(FStream, length, tablePos, path, why);
   if (!table) {
     FRejected = "the pack of " + path + " is not used: " + why;
-    if (Trace::On()) Trace::Emit({TraceEvent::Kind::Error, FRejected});
+    // Only a damaged pack is worth an error: a long program that never had one goes unmentioned.
+    if (Trace::On() && EndsInPackPadding(FStream, path)) Trace::Emit({TraceEvent::Kind::Error, FRejected});
     return;
   }
 

@@ -136,9 +136,9 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
 
   std::string added = std::string(key) + "=" + std::string(value) + "\r\n";
   if (!place.section) {
-    added = "[" + std::string(section) + "]\r\n" + added;
-    if (!EndsLine(FText.size())) added = "\r\n" + added;
-    FText += added;
+    // Appended piece by piece: no temporary strings to join.
+    if (!EndsLine(FText.size())) FText += "\r\n";
+    FText.append("[").append(section).append("]\r\n").append(added);
     return true;
   }
   // After the section's last key line, or right after its header when it has no keys yet.

@@ -43,7 +43,7 @@ std::string MatchExistingCase(std::string_view path) {
   std::string out;
   std::size_t start = 0;
   if (!path.empty() && path.front() == '/') {
-    out = "/";
+    out.push_back('/');
     start = 1;
   }
   while (start <= path.size()) {

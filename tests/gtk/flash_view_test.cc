@@ -398,7 +398,7 @@ TEST(FlashView, TransparentViewShowsTheDesktopWhereTheMovieDrawsNothing) {
   h.view.SetTransparent(true);
   gtk_widget_show_all(h.window);
   // A green-background stage with a red left half.
-  h.view.LoadMovie(test::RectangleMovie(200, 200, 0, 0, 100, 200, 0xFFFF0000, kGreen));
+  h.view.LoadMovie(test::RectangleMovie(200, 200, 0, 0, 100, 200, kRed, kGreen));
   ASSERT_TRUE(h.WaitFor(Invoke("Drawn")));
   int x = 0, y = 0;
   // Each look at the screen first lets the GUI loop run, which puts the view's frames on screen.

@@ -1,135 +1,92 @@
 #include "test_movies.h"
 
-#include "swf_writer.h"
+#include "swf/compiler.h"
+#include "swf/swf_writer.h"
 
 namespace gk::test {
 namespace {
 
-using swf::Actions;
-using swf::Null;
-using swf::Undefined;
+struct Stage {
+  int width = 100, height = 100;
+  double frame_rate = 24;
+  std::uint32_t background_rgb = 0xFFFFFF;
+};
 
-constexpr std::uint8_t kTypeOf = 0x44;
-constexpr std::uint8_t kMultiply = 0x0C;
-constexpr std::uint8_t kDefineLocal = 0x3C;
-
-// ExternalInterface.call(name, ...): the arguments must already be on the stack in reverse
-// order; leaves the result on the stack.
-Actions& CallHost(Actions& a, const std::string& name, int argc) {
-  a.Push({name, argc + 1});
-  a.GetPath("flash.external.ExternalInterface");
-  a.Push(std::string("call")).CallMethod();
-  return a;
+// A version 8 movie with one frame per script; each script is ActionScript 2 that may call
+// ExternalInterface by its short name.
+Bytes Movie(const Stage& stage, const std::vector<std::string>& scripts, std::vector<swf::Shape> shapes = {}) {
+  swf::MovieDescription movie;
+  movie.header.frame = {0, stage.width * 20, 0, stage.height * 20};
+  movie.header.frameRate = stage.frame_rate;
+  movie.background = stage.background_rgb;
+  movie.fileAttributes = 0;
+  movie.shapes = std::move(shapes);
+  std::vector<swf::Bytes> frames;
+  for (const std::string& script : scripts) {
+    frames.push_back(swf::CompileFrameScript("import flash.external.ExternalInterface;\n" + script, "test_movies.cc"));
+  }
+  return swf::WriteMovie(movie, frames);
 }
 
-// ExternalInterface.addCallback(name, null, fn) where fn is already on the stack.
-Actions& AddCallback(Actions& a, const std::string& name) {
-  a.Push({Null{}, name, 3});
-  a.GetPath("flash.external.ExternalInterface");
-  a.Push(std::string("addCallback")).CallMethod().Pop();
-  return a;
+// An ActionScript string literal holding text.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
 }
 
 }  // namespace
 
 Bytes ProtocolMovie() {
-  Actions a;
-  a.Stop();
-  {
-    Actions body;
-    // var r = call("Probe")
-    body.Push(std::string("r"));
-    CallHost(body, "Probe", 0);
-    body.Op(kDefineLocal);
-    // call("Report", typeof r, r)
-    body.Push(std::string("r")).GetVariable();
-    body.Push(std::string("r")).GetVariable().Op(kTypeOf);
-    CallHost(body, "Report", 2).Pop();
-    body.Push(std::string("r")).GetVariable().Return();
-    a.DefineFunction("", {}, body);
-    AddCallback(a, "probe");
-  }
-  {
-    Actions body;
-    body.Push(std::string("x")).GetVariable().Push(2).Op(kMultiply).Return();
-    a.DefineFunction("", {"x"}, body);
-    AddCallback(a, "twice");
-  }
-  {
-    Actions body;
-    CallHost(body, "Deep", 0).Return();
-    a.DefineFunction("", {}, body);
-    AddCallback(a, "deep");
-  }
-  {
-    Actions ping;
-    CallHost(ping, "Ping", 0).Pop();
-    Actions body;
-    body.CountedLoop("i", "n", ping);
-    a.DefineFunction("", {"n"}, body);
-    AddCallback(a, "burst");
-  }
-  // Arguments in reverse: {k: 2}, [1, "x"], undefined, null, false, true, -1.5, 300, text.
-  a.Push({std::string("k"), 2, 1}).InitObject();
-  a.Push({std::string("x"), 1, 2}).InitArray();
-  a.Push({Undefined{}, Null{}, false, true, -1.5, 300, std::string("Tom & <Jerry> \"q\" 'a'")});
-  CallHost(a, "Args", 9).Pop();
-  CallHost(a, "alert(1);//", 0).Pop();
-  CallHost(a, "Started", 0).Pop();
-  return swf::Movie(100, 100).Frame(a).Bytes();
+  return Movie({}, {R"(
+    stop();
+    ExternalInterface.addCallback("probe", null, function () {
+      var r = ExternalInterface.call("Probe");
+      ExternalInterface.call("Report", typeof r, r);
+      return r;
+    });
+    ExternalInterface.addCallback("twice", null, function (x) { return x * 2; });
+    ExternalInterface.addCallback("deep", null, function () { return ExternalInterface.call("Deep"); });
+    ExternalInterface.addCallback("burst", null, function (n) {
+      for (var i = 0; i < n; i++) ExternalInterface.call("Ping");
+    });
+    ExternalInterface.call("Args", "Tom & <Jerry> \"q\" 'a'", 300, -1.5, true, false, null, undefined,
+                           [1, "x"], {k: 2});
+    ExternalInterface.call("alert(1);//");
+    ExternalInterface.call("Started");
+  )"});
 }
 
 Bytes GlobalSetterMovie(const std::string& value) {
-  Actions a;
-  a.Stop();
-  a.Push(std::string("_global")).GetVariable().Push({std::string("X"), value}).SetMember();
-  {
-    Actions body;
-    body.Push(std::string("old")).Return();
-    a.DefineFunction("", {}, body);
-    AddCallback(a, "oldFn");
-  }
-  a.Push(std::string("_global")).GetVariable().Push(std::string("X")).GetMember();
-  CallHost(a, "First", 1).Pop();
-  return swf::Movie(100, 100, 24, 0x00FF00).Frame(a).Bytes();
+  return Movie({.background_rgb = 0x00FF00}, {R"(
+    stop();
+    _global.X = )" + Quoted(value) + R"(;
+    ExternalInterface.addCallback("oldFn", null, function () { return "old"; });
+    ExternalInterface.call("First", _global.X);
+  )"});
 }
 
 Bytes GlobalReaderMovie(const std::string& name) {
-  Actions a;
-  a.Stop();
-  a.Push(std::string("GK")).GetVariable().Op(kTypeOf);
-  a.Push(std::string("_global")).GetVariable().Push(std::string("X")).GetMember();
-  CallHost(a, name, 2).Pop();
-  return swf::Movie(100, 100).Frame(a).Bytes();
+  return Movie({}, {"stop(); ExternalInterface.call(" + Quoted(name) + ", _global.X, typeof GK);"});
 }
 
 Bytes TimelineMovie() {
-  swf::Movie m(100, 100);
-  for (int n = 1; n <= 3; ++n) {
-    Actions a;
-    a.Push(n);
-    CallHost(a, "Frame", 1).Pop();
-    a.Stop();
-    m.Frame(a);
-  }
-  return m.Bytes();
+  std::vector<std::string> frames;
+  for (int n = 1; n <= 3; ++n) frames.push_back("ExternalInterface.call(\"Frame\", " + std::to_string(n) + "); stop();");
+  return Movie({}, frames);
 }
 
 Bytes TickerMovie(double frame_rate) {
-  Actions a;
-  CallHost(a, "Tick", 0).Pop();
-  return swf::Movie(100, 100, frame_rate).Frame(a).Frame(Actions()).Bytes();
+  return Movie({.frame_rate = frame_rate}, {R"(ExternalInterface.call("Tick");)", ""});
 }
 
-Bytes RectangleMovie(int width, int height, int x, int y, int w, int h, std::uint32_t argb,
+Bytes RectangleMovie(int width, int height, int x, int y, int w, int h, std::uint32_t rgb,
                      std::uint32_t background_rgb) {
-  swf::Movie m(width, height, 24, background_rgb);
-  m.Rectangle(x, y, w, h, argb);
-  Actions a;
-  a.Stop();
-  CallHost(a, "Drawn", 0).Pop();
-  m.Frame(a);
-  return m.Bytes();
+  swf::Shape rectangle{swf::Shape::Kind::Rect, x * 20, y * 20, w * 20, h * 20, rgb};
+  return Movie({width, height, 24, background_rgb}, {R"(stop(); ExternalInterface.call("Drawn");)"}, {rectangle});
 }
 
 }  // namespace gk::test

@@ -1,4 +1,4 @@
-// Small scripted movies for the player view's tests, built with the SWF writer.
+// Small scripted movies for the player view's tests: ActionScript compiled and assembled by gk_swf.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +29,9 @@ Bytes TimelineMovie();
 // Calls Tick() on every frame, for ever (two frames looping), at the given frame rate.
 Bytes TickerMovie(double frame_rate);
 
-// A transparent-background movie of the given stage size with one opaque rectangle (ARGB),
-// calling Drawn() in its first frame.
-Bytes RectangleMovie(int width, int height, int x, int y, int w, int h, std::uint32_t argb,
+// A movie of the given stage size and background with one opaque rectangle (RGB), calling
+// Drawn() in its first frame.
+Bytes RectangleMovie(int width, int height, int x, int y, int w, int h, std::uint32_t rgb,
                      std::uint32_t background_rgb);
 
 }  // namespace gk::test

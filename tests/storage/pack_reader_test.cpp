@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/flash_loader.h"
 #include "host/host.h"
@@ -16,6 +17,7 @@
 #include "backends/sim/sim_platform.h"
 #include "backends/sim/sim_player.h"
 #include "temp_folder.h"
+#include "util/trace.h"
 
 namespace gk {
 namespace {
@@ -46,7 +48,12 @@ class PackReaderTest : public ::testing::Test {
   void SetUp() override {
     auto platform = std::make_unique<sim::SimPlatform>();
     sim = platform.get();
-    host = HostBuilder().WithPlatform(std::move(platform)).Build();
+    host = HostBuilder()
+               .WithPlatform(std::move(platform))
+               .WithTrace([this](const TraceEvent& e) {
+                 if (e.kind == TraceEvent::Kind::Error) errors.push_back(e.text);
+               })
+               .Build();
   }
   std::string Write(const Bytes& bytes, const std::string& name = "app") {
     pack::WriteFileBytes(dir / name, bytes);
@@ -60,6 +67,7 @@ class PackReaderTest : public ::testing::Test {
   }
   testing::TempFolder dir;
   sim::SimPlatform* sim = nullptr;
+  std::vector<std::string> errors;  // the errors of the trace
   std::unique_ptr<Host> host;
 };
 
@@ -201,14 +209,25 @@ TEST_F(PackReaderTest, ADamagedTableIsNeverReadPastItsBoundsAndThePackIsNotUsed)
     SCOPED_TRACE(k.what);
     Bytes damaged = good;
     k.damage(damaged);
+    errors.clear();
     std::unique_ptr<TFlashLoader> loader;
     ASSERT_NO_THROW(loader = std::make_unique<TFlashLoader>(Write(damaged)));
     EXPECT_FALSE(loader->FHasPack);
     EXPECT_TRUE(loader->FFiles.empty());
     EXPECT_EQ(loader->FMovieSize, 0);
     EXPECT_FALSE(loader->FRejected.empty());
+    EXPECT_EQ(errors, std::vector<std::string>{loader->FRejected});  // a damaged pack is an error
     EXPECT_TRUE(sim->playerLibraries.empty());
   }
+}
+
+// A long program that was never packed (no zero padding before the flag) is a plain program:
+// its skin is "skin.swf", and the trace says nothing about a pack.
+TEST_F(PackReaderTest, ALongProgramWithoutAPackStartsPlainAndSilently) {
+  TFlashLoader loader(Write(Filled(10'500'000, 0x5A)));
+  EXPECT_FALSE(loader.FHasPack);
+  EXPECT_TRUE(loader.FFiles.empty());
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(PackReaderTest, AMissingExecutableIsAnError) {

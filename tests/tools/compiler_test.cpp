@@ -168,6 +168,22 @@ TEST(Compiler, FunctionsAreDefinedWithTheirParameters) {
               "End\n");
 }
 
+// loadMovieNum(url, level) loads into the level as Flash does: GetURL2 with the target
+// "_levelN", built at run time when the level is not a number in the source.
+TEST(Compiler, LoadMovieNumTargetsALevel) {
+    EXPECT_EQ(Listing(R"(loadMovieNum(u, 0); loadMovieNum("b.swf", n);)"),
+              "ConstantPool \"u\" \"_level0\" \"b.swf\" \"_level\" \"n\"\n"
+              "Push \"u\"\n"
+              "GetVariable\n"
+              "Push \"_level0\"\n"
+              "GetURL2 00\n"
+              "Push \"b.swf\" \"_level\" \"n\"\n"
+              "GetVariable\n"
+              "Add2\n"
+              "GetURL2 00\n"
+              "End\n");
+}
+
 struct ErrorCase {
     const char* source;
     const char* message;
@@ -183,6 +199,7 @@ const ErrorCase kErrors[] = {
     {"return 1;", "t.as:1: error: 'return' outside a function"},
     {"stop(1);", "t.as:1: error: stop() takes no arguments"},
     {"trace();", "t.as:1: error: trace() takes exactly one argument"},
+    {"loadMovieNum(\"a.swf\");", "t.as:1: error: loadMovieNum() takes a URL and a level"},
     {"1 = 2;", "t.as:1: error: cannot assign to this expression"},
     {"f() += 1;", "t.as:1: error: cannot assign to this expression"},
     {"switch (x) {}", "t.as:1: error: 'switch' is not supported by this compiler"},

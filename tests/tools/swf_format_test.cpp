@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "compile_and_run.h"
 #include "swf/bit_stream.h"
 #include "swf/disassembler.h"
@@ -123,6 +125,29 @@ TEST(SwfFormat, MalformedMoviesAreReportedByWhatAndWhere) {
         } catch (const std::exception& e) {
             ADD_FAILURE() << "internal error: " << e.what();
         }
+    }
+}
+
+// Movies assembled from frame scripts: one ShowFrame per script, a DoAction only where the
+// script has actions, the shapes on frame 1, and the frame count in the header.
+TEST(SwfFormat, MoviesHaveOneFramePerScript) {
+    MovieDescription movie;
+    movie.shapes.push_back({Shape::Kind::Rect, 0, 0, 20, 20, 0xFF0000});
+    using T = std::vector<std::uint16_t>;
+    const std::pair<std::vector<std::string>, T> cases[] = {
+        {{}, T{tag::SetBackgroundColor, tag::DefineShape, tag::PlaceObject2, tag::ShowFrame, tag::End}},
+        {{"trace(1);", "", "stop();"},
+         T{tag::SetBackgroundColor, tag::DefineShape, tag::PlaceObject2, tag::DoAction, tag::ShowFrame, tag::ShowFrame,
+           tag::DoAction, tag::ShowFrame, tag::End}},
+    };
+    for (const auto& [scripts, tags] : cases) {
+        std::vector<Bytes> frames;
+        for (const auto& script : scripts) frames.push_back(swf::CompileFrameScript(script, "t.as"));
+        SwfFile swf = ReadSwf(WriteMovie(movie, frames));
+        EXPECT_EQ(swf.header.frameCount, std::max<int>(1, static_cast<int>(scripts.size())));
+        T codes;
+        for (const Tag& t : swf.tags) codes.push_back(t.code);
+        EXPECT_EQ(codes, tags);
     }
 }
 

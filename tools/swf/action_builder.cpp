@@ -101,6 +101,11 @@ void ActionBuilder::StoreRegister(std::uint8_t reg) {
     PutU8(code_, reg);
 }
 
+void ActionBuilder::GetUrl2(std::uint8_t flags) {
+    BeginAction(op::GetURL2, 1);
+    PutU8(code_, flags);
+}
+
 ActionBuilder::Label ActionBuilder::NewLabel() {
     labels_.push_back(SIZE_MAX);
     return Label{static_cast<int>(labels_.size() - 1)};

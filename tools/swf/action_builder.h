@@ -36,6 +36,8 @@ public:
     void PushUndefined();
     void PushRegister(std::uint8_t reg);
     void StoreRegister(std::uint8_t reg);
+    // GetURL2: pops the target and the URL; flags 0 loads a movie ("_levelN" targets a level).
+    void GetUrl2(std::uint8_t flags);
 
     Label NewLabel();
     void Bind(Label label);

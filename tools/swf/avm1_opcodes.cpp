@@ -53,6 +53,7 @@ std::string_view Name(std::uint8_t code) {
         case DefineFunction2: return "DefineFunction2";
         case Push: return "Push";
         case Jump: return "Jump";
+        case GetURL2: return "GetURL2";
         case If: return "If";
         case DefineFunction: return "DefineFunction";
         default: return {};

@@ -57,6 +57,7 @@ enum : std::uint8_t {
     DefineFunction2 = 0x8E,
     Push = 0x96,
     Jump = 0x99,
+    GetURL2 = 0x9A,
     If = 0x9D,
     DefineFunction = 0x9B,
 };

@@ -169,7 +169,27 @@ private:
             b_.Op(op::Trace);
             return true;
         }
+        if (callee.name == "loadMovieNum") {
+            if (argc != 2) Fail(call.line, "loadMovieNum() takes a URL and a level");
+            EmitLoadMovieNum(*call.kids[1], *call.kids[2]);
+            return true;
+        }
         return false;
+    }
+
+    // loadMovieNum(url, level) is GetURL2 with the target "_levelN", which loads the movie
+    // into that level (replacing level 0 keeps _global and the player instance).
+    void EmitLoadMovieNum(const Expr& url, const Expr& level) {
+        EmitValue(url);
+        if (level.kind == Expr::Kind::Number && level.number >= 0 && level.number <= 0xFFFF &&
+            level.number == static_cast<int>(level.number)) {
+            b_.PushString("_level" + std::to_string(static_cast<int>(level.number)));
+        } else {
+            b_.PushString("_level");
+            EmitValue(level);
+            b_.Op(op::Add2);
+        }
+        b_.GetUrl2(0);
     }
 
     // ---- expressions that leave one value on the stack ----

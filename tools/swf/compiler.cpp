@@ -9,10 +9,13 @@ namespace gk::swf {
 
 Bytes CompileMovie(const std::string& source, const std::string& file) {
     MovieDescription movie = ReadMovieDirectives(source, file);
+    return WriteMovie(movie, {CompileFrameScript(source, file)});
+}
+
+Bytes CompileFrameScript(const std::string& source, const std::string& file) {
     Program program = Parse(source, file);
-    Bytes actions;
-    if (!program.body.empty()) actions = GenerateActions(program, file);
-    return WriteSwf(movie.header, BuildMovieTags(movie, actions));
+    if (program.body.empty()) return {};
+    return GenerateActions(program, file);
 }
 
 }  // namespace gk::swf

@@ -1,6 +1,6 @@
 #pragma once
 // What a movie is made of, independent of how it is stored: header settings, the tags of its
-// one frame, and the simple shapes a source file can ask for.
+// frames, and the simple shapes a source file can ask for.
 
 #include <cstdint>
 #include <optional>
@@ -67,8 +67,8 @@ struct MovieDescription {
     std::vector<Shape> shapes;
 };
 
-// The tags of a one-frame movie: FileAttributes (if any), SetBackgroundColor, the shapes and
-// their placements, the frame script (if any actions), ShowFrame, End.
-std::vector<Tag> BuildMovieTags(const MovieDescription& movie, const Bytes& frameActions);
+// The tags of a movie: FileAttributes (if any), SetBackgroundColor, the shapes and their
+// placements (on frame 1), then per frame its script (when it has actions) and ShowFrame; End.
+std::vector<Tag> BuildMovieTags(const MovieDescription& movie, const std::vector<Bytes>& frameScripts);
 
 }  // namespace gk::swf

@@ -124,7 +124,7 @@ Bytes PlaceBody(std::uint16_t depth, std::uint16_t id) {
 
 }  // namespace
 
-std::vector<Tag> BuildMovieTags(const MovieDescription& movie, const Bytes& frameActions) {
+std::vector<Tag> BuildMovieTags(const MovieDescription& movie, const std::vector<Bytes>& frameScripts) {
     std::vector<Tag> tags;
     if (movie.fileAttributes) {
         Tag t{tag::FileAttributes, {}};
@@ -141,8 +141,10 @@ std::vector<Tag> BuildMovieTags(const MovieDescription& movie, const Bytes& fram
         tags.push_back({tag::DefineShape, DefineShapeBody(id, movie.shapes[i])});
         tags.push_back({tag::PlaceObject2, PlaceBody(id, id)});
     }
-    if (!frameActions.empty()) tags.push_back({tag::DoAction, frameActions});
-    tags.push_back({tag::ShowFrame, {}});
+    for (const Bytes& script : frameScripts) {
+        if (!script.empty()) tags.push_back({tag::DoAction, script});
+        tags.push_back({tag::ShowFrame, {}});
+    }
     tags.push_back({tag::End, {}});
     return tags;
 }

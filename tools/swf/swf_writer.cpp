@@ -55,4 +55,11 @@ Bytes WriteSwf(const SwfHeader& header, const std::vector<Tag>& tags) {
     return out;
 }
 
+Bytes WriteMovie(const MovieDescription& movie, const std::vector<Bytes>& frameScripts) {
+    const std::vector<Bytes> frames = frameScripts.empty() ? std::vector<Bytes>(1) : frameScripts;
+    SwfHeader header = movie.header;
+    header.frameCount = static_cast<int>(frames.size());
+    return WriteSwf(header, BuildMovieTags(movie, frames));
+}
+
 }  // namespace gk::swf

@@ -1,6 +1,6 @@
 # Writes OUT, a C++ file defining one char array per NAME=FILE pair in INPUTS (comma-separated).
 string(REPLACE "," ";" _pairs "${INPUTS}")
-set(_out "// Generated from the player's page files; do not edit.\n#include \"player_resources.h\"\n\nnamespace gk::gtk {\n")
+set(_out "// Generated from the player's page files and loader movie; do not edit.\n#include \"player_resources.h\"\n\nnamespace gk::gtk {\n")
 foreach(_pair IN LISTS _pairs)
   string(FIND "${_pair}" "=" _eq)
   string(SUBSTRING "${_pair}" 0 ${_eq} _name)

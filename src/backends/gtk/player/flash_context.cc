@@ -14,7 +14,6 @@
 #include "link.h"
 #include "player_page.h"
 #include "player_resources.h"
-#include "swf_writer.h"
 
 namespace gk::gtk {
 namespace {
@@ -177,7 +176,8 @@ std::string FlashContext::AddMovie(std::vector<std::uint8_t> bytes) {
 }
 
 void FlashContext::RemoveMovie(const std::string& url) {
-  const std::string path = "/" + url.substr(std::string(kBase).size());
+  std::string path(1, '/');
+  path += std::string_view(url).substr(std::string_view(kBase).size());
   if (auto it = movies_.find(path); it != movies_.end()) {
     g_bytes_unref(it->second);
     movies_.erase(it);
@@ -255,8 +255,7 @@ void FlashContext::ServeScheme(WebKitURISchemeRequest* request) {
   } else if (path == "/player.js") {
     bytes = g_bytes_new_static(kPlayerScript, kPlayerScriptSize);
   } else if (path == "/loader.swf") {
-    static const std::vector<std::uint8_t> loader = swf::LoaderMovie();
-    bytes = g_bytes_new_static(loader.data(), loader.size());
+    bytes = g_bytes_new_static(kLoaderSwf, kLoaderSwfSize);
   } else if (path.rfind("/ruffle/", 0) == 0 && path.find("..") == std::string::npos) {
     const std::string name = path.substr(8);
     auto it = file_cache_.find(name);

@@ -1,4 +1,4 @@
-// The player page and its script, compiled into the library.
+// The player page, its script and the loader movie (loader.as), compiled into the library.
 #pragma once
 
 #include <cstddef>
@@ -8,4 +8,6 @@ extern const unsigned char kPlayerPageHtml[];
 extern const std::size_t kPlayerPageHtmlSize;
 extern const unsigned char kPlayerScript[];
 extern const std::size_t kPlayerScriptSize;
+extern const unsigned char kLoaderSwf[];
+extern const std::size_t kLoaderSwfSize;
 }  // namespace gk::gtk

@@ -28,9 +28,7 @@ class PackError : public std::runtime_error {
 
 class TFlashLoader {
  public:
-  // Reads the pack of the running executable.
-  TFlashLoader();
-  // Reads the pack of the executable at path (tests point it at packs they made).
+  // Reads the pack of the executable at path (the program's own; tests point it at packs they made).
   explicit TFlashLoader(const std::string& path);
   virtual ~TFlashLoader();
   TFlashLoader(const TFlashLoader&) = delete;

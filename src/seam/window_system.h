@@ -1,8 +1,8 @@
 #pragma once
 // Native top-level windows as the window system keeps them. Handles are 32-bit values; styles,
-// z-order bands and parents keep their Windows meaning here, and each backend maps them onto
-// its desktop (on X11: tool window -> skip-taskbar, topmost -> keep-above, bottom and the
-// desktop parent -> below/desktop layer, layered -> composited).
+// z-order bands and parents keep their Windows meaning here: real calls on Windows, and on other
+// desktops the window rules (seam/window_rules.h) turn them into what those can show (on X11:
+// skip-taskbar, keep-above, keep-below and sticky for the desktop parent, composited).
 #include <cstdint>
 #include <string>
 

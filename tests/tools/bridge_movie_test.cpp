@@ -261,7 +261,7 @@ GK.AddListenLClick("onClick");
 )";
     answers_["GetScreenWidth"] = 1024.0;
     answers_["IniReadInteger"] = std::string("3");
-    Bytes skinScript = CompileFrameScript(skin);
+    Bytes skinScript = ScriptOfCompiledMovie(skin);
     machine_->RunFrameScript(skinScript);
 
     ASSERT_EQ(RequestNames(), (std::vector<std::string>{"GetScreenWidth", "SetSize", "MoveTo", "SetDragEnable",

@@ -15,7 +15,7 @@ inline Bytes FrameScriptOf(const SwfFile& swf) {
     throw std::runtime_error("movie has no frame script");
 }
 
-inline Bytes CompileFrameScript(const std::string& source) {
+inline Bytes ScriptOfCompiledMovie(const std::string& source) {
     return FrameScriptOf(ReadSwf(CompileMovie(source, "t.as")));
 }
 

@@ -15,7 +15,7 @@ namespace gk::swf::testing {
 namespace {
 
 std::string RunTraces(const std::string& source) {
-    Bytes script = CompileFrameScript(source);
+    Bytes script = ScriptOfCompiledMovie(source);
     Machine machine;
     machine.RunFrameScript(script);
     std::string out;
@@ -88,7 +88,7 @@ TEST(Compiler, ProgramsComputeWhatTheySay) {
 }
 
 TEST(Compiler, FrameScriptCanStopTheTimeline) {
-    Bytes script = CompileFrameScript("stop(); trace(1);");
+    Bytes script = ScriptOfCompiledMovie("stop(); trace(1);");
     Machine machine;
     machine.RunFrameScript(script);
     EXPECT_TRUE(machine.stopped());
@@ -96,7 +96,7 @@ TEST(Compiler, FrameScriptCanStopTheTimeline) {
 
 // Listing without offsets, one action per line.
 std::string Listing(const std::string& source) {
-    std::istringstream in(DisassembleActions(CompileFrameScript(source)));
+    std::istringstream in(DisassembleActions(ScriptOfCompiledMovie(source)));
     std::string out;
     for (std::string line; std::getline(in, line);) out += line.substr(8) + "\n";
     return out;

@@ -142,7 +142,7 @@ TEST(SwfFormat, MoviesHaveOneFramePerScript) {
     };
     for (const auto& [scripts, tags] : cases) {
         std::vector<Bytes> frames;
-        for (const auto& script : scripts) frames.push_back(swf::CompileFrameScript(script, "t.as"));
+        for (const auto& script : scripts) frames.push_back(CompileFrameScript(script, "t.as"));
         SwfFile swf = ReadSwf(WriteMovie(movie, frames));
         EXPECT_EQ(swf.header.frameCount, std::max<int>(1, static_cast<int>(scripts.size())));
         T codes;

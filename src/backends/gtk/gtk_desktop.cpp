@@ -12,9 +12,15 @@ namespace {
 
 GtkDesktop* gDesktop = nullptr;
 
-constexpr std::uint32_t kCaption = WS_CAPTION;
+// Window managers draw the frame of a captioned window outside the client area; these are the
+// insets of the usual themes, used to report outer bounds the way the program expects them.
+constexpr FrameMetrics kFrames{.SizingFrame = 4, .ThinFrame = 4, .CaptionBar = 22};
 
-bool HasCaption(std::uint32_t style) { return (style & kCaption) == kCaption; }
+// The shell's desktop as the window rules see it: at the bottom, holding the windows pinned to it.
+constexpr WindowFacts kShellDesktopFacts{.AtBottom = true, .Visible = true, .Shell = true};
+
+// What a new GtkWindow shows before it is told otherwise.
+constexpr WindowLook kGtkDefaultLook{.TaskbarButton = true, .Decorated = true};
 
 MouseButton ButtonOf(guint button) {
   switch (button) {
@@ -46,32 +52,23 @@ GtkNativeWindow* GtkDesktop::Find(HWND window) {
   return it == FWindows.end() ? nullptr : it->second.get();
 }
 
-// Window managers draw the frame of a captioned window outside the client area; these are the
-// insets of the usual themes, used to report outer bounds the way the program expects them.
-Rect GtkDesktop::FrameInsets(std::uint32_t style) const {
-  if (HasCaption(style)) return {4, 26, 4, 4};
-  if (style & WS_THICKFRAME) return {4, 4, 4, 4};
-  return {0, 0, 0, 0};
-}
-
 Rect GtkDesktop::AdjustWindowRectEx(Rect client, std::uint32_t style, std::uint32_t) {
-  Rect in = FrameInsets(style);
-  return {client.left - in.left, client.top - in.top, client.right + in.right, client.bottom + in.bottom};
+  return OuterRect(client, style, kFrames);
 }
 
 HWND GtkDesktop::CreateWindowEx(const CreateParams& params, WindowEvents* events) {
   auto w = std::make_unique<GtkNativeWindow>();
+  static_cast<WindowFacts&>(*w) = NewWindowFacts(params, kDesktopWindow);
   w->Handle = FNext++;
   w->ClassName = params.ClassName;
   w->Caption = params.Caption;
-  w->Style = params.Style & ~WS_VISIBLE;
-  w->ExStyle = params.ExStyle;
   w->Bounds = params.Bounds;
-  w->Owner = params.WndParent;
+  w->Shown = kGtkDefaultLook;
   w->Events = events;
 
   w->Window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(w->Window), w->Caption.c_str());
+  gtk_window_set_resizable(GTK_WINDOW(w->Window), TRUE);
   // Every window can become transparent later, and the visual must be chosen before it is shown.
   GdkScreen* screen = gtk_widget_get_screen(w->Window);
   if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(w->Window, rgba);
@@ -88,7 +85,7 @@ HWND GtkDesktop::CreateWindowEx(const CreateParams& params, WindowEvents* events
   HWND handle = w->Handle;
   GtkNativeWindow& ref = *w;
   FWindows.emplace(handle, std::move(w));
-  ApplyStyles(ref);
+  ShowLook(ref);
   SetWindowPos(handle, HWND_TOP, ref.Bounds.left, ref.Bounds.top, ref.Bounds.Width(), ref.Bounds.Height(),
                SWP_NOZORDER | SWP_NOACTIVATE);
   if (params.Style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
@@ -106,45 +103,55 @@ void GtkDesktop::DestroyWindow(HWND window) {
   g_list_free(children);
   FWindows.erase(it);
   gtk_widget_destroy(widget);
+  // Windows inside it are top-level again.
+  for (auto& [handle, w] : FWindows) {
+    if (w->Parent == window) w->Parent = 0;
+  }
+  ShowLooks();
 }
 
 bool GtkDesktop::IsWindow(HWND window) { return window == kDesktopWindow || Find(window) != nullptr; }
 
 std::int32_t GtkDesktop::GetWindowLong(HWND window, int index) {
   GtkNativeWindow* w = Find(window);
-  if (!w) return 0;
-  std::uint32_t v = index == GWL_EXSTYLE ? w->ExStyle : (w->Style | (w->Visible ? WS_VISIBLE : 0));
-  return static_cast<std::int32_t>(v);
+  return w ? GetStyleLong(*w, index) : 0;
 }
 
 std::int32_t GtkDesktop::SetWindowLong(HWND window, int index, std::int32_t value) {
   GtkNativeWindow* w = Find(window);
   if (!w) return 0;
-  std::int32_t old = GetWindowLong(window, index);
-  if (index == GWL_EXSTYLE) {
-    w->ExStyle = static_cast<std::uint32_t>(value);
-  } else if (index == GWL_STYLE) {
-    w->Style = static_cast<std::uint32_t>(value) & ~WS_VISIBLE;
-  }
-  ApplyStyles(*w);
+  std::int32_t old = SetStyleLong(*w, index, value);
+  ShowLooks();
   return old;
 }
 
-void GtkDesktop::ApplyStyles(GtkNativeWindow& w) {
-  GtkWindow* win = GTK_WINDOW(w.Window);
-  gtk_window_set_decorated(win, HasCaption(w.Style));
-  gtk_window_set_resizable(win, TRUE);
-  if (w.ExStyle & WS_EX_TOPMOST) gtk_window_set_keep_above(win, TRUE);
-  ApplyTaskbarHint(w);
+// A change to one window may change how the windows inside it are seen: every window is looked
+// at again, and each is told only what changed.
+void GtkDesktop::ShowLooks() {
+  for (auto& [handle, w] : FWindows) ShowLook(*w);
 }
 
-// A window has a taskbar button when it is an application window, or when it is neither a
-// tool window nor owned by another window.
-void GtkDesktop::ApplyTaskbarHint(GtkNativeWindow& w) {
-  bool button = (w.ExStyle & WS_EX_APPWINDOW) || (!(w.ExStyle & WS_EX_TOOLWINDOW) && w.Owner == 0);
-  if (w.Parent == kShellDesktop) button = false;
-  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w.Window), !button);
-  gtk_window_set_skip_pager_hint(GTK_WINDOW(w.Window), !button);
+void GtkDesktop::ShowLook(GtkNativeWindow& w) {
+  const WindowLook look = LookOf(w, [this](HWND h) -> const WindowFacts* {
+    return h == kShellDesktop ? &kShellDesktopFacts : Find(h);
+  });
+  const WindowLook was = w.Shown;
+  if (look == was) return;
+  w.Shown = look;
+  GtkWindow* win = GTK_WINDOW(w.Window);
+  if (look.Decorated != was.Decorated) gtk_window_set_decorated(win, look.Decorated);
+  // Out of the old band before into the new one: keep-above and keep-below exclude each other.
+  if (was.KeepAbove() && !look.KeepAbove()) gtk_window_set_keep_above(win, FALSE);
+  if (was.KeepBelow() && !look.KeepBelow()) gtk_window_set_keep_below(win, FALSE);
+  if (look.KeepAbove() && !was.KeepAbove()) gtk_window_set_keep_above(win, TRUE);
+  if (look.KeepBelow() && !was.KeepBelow()) gtk_window_set_keep_below(win, TRUE);
+  if (look.TaskbarButton != was.TaskbarButton) {
+    gtk_window_set_skip_taskbar_hint(win, !look.TaskbarButton);
+    gtk_window_set_skip_pager_hint(win, !look.TaskbarButton);
+  }
+  if (look.PinnedToDesktop && !was.PinnedToDesktop) gtk_window_stick(win);
+  if (!look.PinnedToDesktop && was.PinnedToDesktop) gtk_window_unstick(win);
+  if (look.Composited != was.Composited) gtk_widget_queue_draw(w.Window);
 }
 
 bool GtkDesktop::SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, unsigned flags) {
@@ -158,7 +165,7 @@ bool GtkDesktop::SetWindowPos(HWND window, HWND insertAfter, int x, int y, int c
   if (!(flags & SWP_NOSIZE)) {
     w->Bounds.right = w->Bounds.left + std::max(cx, 0);
     w->Bounds.bottom = w->Bounds.top + std::max(cy, 0);
-    Rect in = FrameInsets(w->Style);
+    Rect in = FrameInsets(w->Style, kFrames);
     // X11 windows are at least one pixel in each direction.
     int cw = std::max(1, cx - in.left - in.right);
     int ch = std::max(1, cy - in.top - in.bottom);
@@ -166,19 +173,13 @@ bool GtkDesktop::SetWindowPos(HWND window, HWND insertAfter, int x, int y, int c
     gtk_window_resize(win, cw, ch);
   }
   if (!(flags & SWP_NOZORDER)) {
-    if (insertAfter == HWND_TOPMOST) {
-      w->ExStyle |= WS_EX_TOPMOST;
-      gtk_window_set_keep_below(win, FALSE);
-      gtk_window_set_keep_above(win, TRUE);
-    } else if (insertAfter == HWND_NOTOPMOST) {
-      w->ExStyle &= ~WS_EX_TOPMOST;
-      gtk_window_set_keep_above(win, FALSE);
-    } else if (insertAfter == HWND_BOTTOM) {
-      w->ExStyle &= ~WS_EX_TOPMOST;
-      gtk_window_set_keep_above(win, FALSE);
-      gtk_window_set_keep_below(win, TRUE);
-    } else if (insertAfter == HWND_TOP && gtk_widget_get_realized(w->Window)) {
-      gdk_window_raise(gtk_widget_get_window(w->Window));
+    const Restack restack = Reorder(*w, insertAfter);
+    ShowLooks();
+    // The band is the window manager's; the place inside it is asked of the X server.
+    if (restack != Restack::Stay && gtk_widget_get_realized(w->Window)) {
+      GdkWindow* gw = gtk_widget_get_window(w->Window);
+      if (restack == Restack::Raise) gdk_window_raise(gw);
+      else gdk_window_lower(gw);
     }
   }
   return true;
@@ -230,20 +231,11 @@ bool GtkDesktop::RedrawWindow(HWND window, unsigned) {
 HWND GtkDesktop::SetParent(HWND window, HWND parent) {
   GtkNativeWindow* w = Find(window);
   if (!w) return 0;
-  HWND old = w->Parent;
-  w->Parent = parent;
-  GtkWindow* win = GTK_WINDOW(w->Window);
-  if (parent == kShellDesktop) {
-    // Pinned into the desktop: under every other window, on every workspace, off the taskbar.
-    gtk_window_set_keep_above(win, FALSE);
-    gtk_window_set_keep_below(win, TRUE);
-    gtk_window_stick(win);
-  } else if (old == kShellDesktop) {
-    gtk_window_set_keep_below(win, FALSE);
-    gtk_window_unstick(win);
-  }
-  ApplyTaskbarHint(*w);
-  return old ? old : kDesktopWindow;
+  // Inside the shell's desktop a window is pinned to it: under every other window, on every
+  // workspace, off the taskbar.
+  HWND old = Reparent(*w, parent, kDesktopWindow);
+  ShowLooks();
+  return old;
 }
 
 HWND GtkDesktop::GetParent(HWND window) {
@@ -347,7 +339,7 @@ void GtkDesktop::ConnectMouse(GtkWidget* widget, GtkNativeWindow& w) {
 }
 
 Point GtkDesktop::ClientPoint(const GtkNativeWindow& w, double xRoot, double yRoot) const {
-  Rect in = FrameInsets(w.Style);
+  Rect in = FrameInsets(w.Style, kFrames);
   return {static_cast<int>(std::floor(xRoot)) - w.Bounds.left - in.left,
           static_cast<int>(std::floor(yRoot)) - w.Bounds.top - in.top};
 }
@@ -407,7 +399,7 @@ gboolean GtkDesktop::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) 
 
 gboolean GtkDesktop::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* w = static_cast<GtkNativeWindow*>(data);
-  if (w->Transparent) {
+  if (w->Transparent || w->Shown.Composited) {
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
   } else {
     cairo_set_source_rgb(cr, 1, 1, 1);

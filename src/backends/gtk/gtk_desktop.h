@@ -1,9 +1,11 @@
 #pragma once
-// The Linux desktop under X11: each native window is a GTK3 top-level window, and the window
-// system's Windows meanings are mapped onto what X11 window managers understand: a tool window
-// stays off the taskbar, the topmost band is keep-above, the bottom and the desktop parent are
-// keep-below on all workspaces, a layered window is drawn through the compositor. Players sit
-// in a window's client area at their control's bounds.
+// The Linux desktop under X11: each native window is a GTK3 top-level window. The window rules
+// (seam/window_rules.h) say what a window's styles, owner, parent and band make of it, and that
+// look is mapped onto what X11 window managers understand: the taskbar button is the skip-taskbar
+// hint, the topmost band is keep-above, the bottom band is keep-below, a window inside the
+// shell's desktop is also on every workspace, a caption is the window manager's decoration, and
+// a layered window is drawn through the compositor. Players sit in a window's client area at
+// their control's bounds.
 #include <gtk/gtk.h>
 
 #include <cstdint>
@@ -15,21 +17,19 @@
 #include "seam/global_hotkeys.h"
 #include "seam/system_metrics.h"
 #include "seam/tray_icon_backend.h"
+#include "seam/window_rules.h"
 #include "seam/window_system.h"
 
 namespace gk::gtk {
 
-struct GtkNativeWindow {
+// Styles, owner, parent, band and visibility are the window rules' facts.
+struct GtkNativeWindow : WindowFacts {
   HWND Handle = 0;
   std::string ClassName;
   std::string Caption;
-  std::uint32_t Style = 0;
-  std::uint32_t ExStyle = 0;
-  Rect Bounds;  // outer, as the program set it
-  HWND Owner = 0;
-  HWND Parent = 0;
-  bool Visible = false;
-  bool Transparent = false;
+  Rect Bounds;                  // outer, as the program set it
+  WindowLook Shown;             // what the GtkWindow has been told to show
+  bool Transparent = false;     // its players asked for a transparent window
   WindowEvents* Events = nullptr;
   GtkWidget* Window = nullptr;  // the GtkWindow
   GtkWidget* Fixed = nullptr;   // its client area, where players sit
@@ -85,9 +85,8 @@ class GtkDesktop : public NativeWindows, public PopupMenus, public SystemMetrics
   static constexpr HWND kDesktopWindow = 0x10;  // the root window
   static constexpr HWND kShellDesktop = 0x11;   // a desktop drawn by a file manager, if any
 
-  void ApplyStyles(GtkNativeWindow& w);
-  void ApplyTaskbarHint(GtkNativeWindow& w);
-  Rect FrameInsets(std::uint32_t style) const;
+  void ShowLooks();
+  void ShowLook(GtkNativeWindow& w);
   void ConnectMouse(GtkWidget* widget, GtkNativeWindow& w);
   static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data);
   static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer data);

@@ -11,8 +11,9 @@
 namespace gk::sim {
 namespace {
 
-constexpr int kFrame = 8;     // a sizing frame on each side
-constexpr int kCaption = 23;  // a caption bar
+// A sizing frame of 8 pixels on each side and a caption bar of 23; no frame of its own around a
+// captioned window that cannot be sized.
+constexpr FrameMetrics kFrames{.SizingFrame = 8, .ThinFrame = 0, .CaptionBar = 23};
 
 std::string Hex(std::uint32_t v) {
   char buf[16];
@@ -49,11 +50,6 @@ class SimTrayIcon : public TrayIconBackend {
   SimDesktop& FDesktop;
   bool FShown = false;
 };
-
-Band SimWindow::ZBand() const {
-  if (ExStyle & WS_EX_TOPMOST) return Band::Topmost;
-  return AtBottom ? Band::Bottom : Band::Normal;
-}
 
 SimDesktop::SimDesktop() {
   SimWindow desktop;
@@ -99,17 +95,12 @@ std::string SimDesktop::Name(HWND window) const {
 
 HWND SimDesktop::CreateWindowEx(const CreateParams& params, WindowEvents* events) {
   SimWindow w;
+  static_cast<WindowFacts&>(w) = NewWindowFacts(params, FDesktop);
   w.Handle = FNext;
   FNext += 2;
   w.ClassName = params.ClassName;
   w.Caption = params.Caption;
-  w.Style = params.Style & ~WS_VISIBLE;
-  w.ExStyle = params.ExStyle;
   w.Bounds = params.Bounds;
-  // A child window's WndParent is its parent; a top-level window's is its owner.
-  HWND given = params.WndParent == FDesktop ? 0 : params.WndParent;
-  if (params.Style & WS_CHILD) w.Parent = given;
-  else w.Owner = given;
   w.Events = events;
   FWindows[w.Handle] = w;
   FZOrder.insert(FZOrder.begin(), w.Handle);
@@ -135,24 +126,15 @@ bool SimDesktop::IsWindow(HWND window) { return Find(window) != nullptr; }
 
 std::int32_t SimDesktop::GetWindowLong(HWND window, int index) {
   SimWindow* w = Find(window);
-  if (!w) return 0;
-  std::uint32_t v = index == GWL_EXSTYLE ? w->ExStyle : index == GWL_STYLE ? w->Style | (w->Visible ? WS_VISIBLE : 0) : 0;
-  return static_cast<std::int32_t>(v);
+  return w ? GetStyleLong(*w, index) : 0;
 }
 
 std::int32_t SimDesktop::SetWindowLong(HWND window, int index, std::int32_t value) {
   SimWindow* w = Find(window);
   if (!w) return 0;
-  std::int32_t old = GetWindowLong(window, index);
-  std::uint32_t v = static_cast<std::uint32_t>(value);
-  if (index == GWL_EXSTYLE) {
-    // The topmost band is the z-order's business, not a style a program sets.
-    w->ExStyle = (v & ~WS_EX_TOPMOST) | (w->ExStyle & WS_EX_TOPMOST);
-    Log("SetWindowLong " + w->ClassName + " GWL_EXSTYLE " + Hex(w->ExStyle));
-  } else if (index == GWL_STYLE) {
-    w->Style = v & ~WS_VISIBLE;
-    Log("SetWindowLong " + w->ClassName + " GWL_STYLE " + Hex(w->Style));
-  }
+  std::int32_t old = SetStyleLong(*w, index, value);
+  if (index == GWL_EXSTYLE) Log("SetWindowLong " + w->ClassName + " GWL_EXSTYLE " + Hex(w->ExStyle));
+  else if (index == GWL_STYLE) Log("SetWindowLong " + w->ClassName + " GWL_STYLE " + Hex(w->Style));
   return old;
 }
 
@@ -167,22 +149,10 @@ bool SimDesktop::SetWindowPos(HWND window, HWND after, int x, int y, int cx, int
   if (!(flags & SWP_NOSIZE)) r = {r.left, r.top, r.left + std::max(cx, 0), r.top + std::max(cy, 0)};
   if (!(flags & SWP_NOZORDER)) {
     Log("SetWindowPos " + w->ClassName + " " + ZName(after) + " " + Hex(flags));
-    // A child window is ordered among its siblings only; it never leaves its parent's place.
-    if (w->Parent != 0) return true;
-    if (after == HWND_TOPMOST) {
-      w->ExStyle |= WS_EX_TOPMOST;
-      w->AtBottom = false;
-      Raise(window);
-    } else if (after == HWND_NOTOPMOST) {
-      w->ExStyle &= ~WS_EX_TOPMOST;
-      Raise(window);
-    } else if (after == HWND_BOTTOM) {
-      w->ExStyle &= ~WS_EX_TOPMOST;
-      w->AtBottom = true;
-      Lower(window);
-    } else if (after == HWND_TOP) {
-      w->AtBottom = false;
-      Raise(window);
+    switch (Reorder(*w, after)) {
+      case Restack::Raise: Raise(window); break;
+      case Restack::Lower: Lower(window); break;
+      case Restack::Stay: break;
     }
   }
   return true;
@@ -236,8 +206,7 @@ bool SimDesktop::RedrawWindow(HWND window, unsigned flags) {
 HWND SimDesktop::SetParent(HWND window, HWND parent) {
   SimWindow* w = Find(window);
   if (!w) return 0;
-  HWND old = w->Parent;
-  w->Parent = parent == FDesktop ? 0 : parent;
+  HWND old = Reparent(*w, parent, FDesktop);
   Log("SetParent " + w->ClassName + " " + (parent ? Name(parent) : "0"));
   return old;
 }
@@ -267,14 +236,7 @@ Rect SimDesktop::GetWindowRect(HWND window) {
 }
 
 Rect SimDesktop::AdjustWindowRectEx(Rect client, std::uint32_t style, std::uint32_t) {
-  if (style & WS_THICKFRAME) {
-    client.left -= kFrame;
-    client.right += kFrame;
-    client.top -= kFrame;
-    client.bottom += kFrame;
-  }
-  if ((style & WS_CAPTION) == WS_CAPTION) client.top -= kCaption;
-  return client;
+  return OuterRect(client, style, kFrames);
 }
 
 HWND SimDesktop::SetCapture(HWND window) {
@@ -292,7 +254,7 @@ bool SimDesktop::ReleaseCapture() {
 
 void SimDesktop::SortZOrder() {
   std::stable_sort(FZOrder.begin(), FZOrder.end(),
-                   [this](HWND a, HWND b) { return FWindows[a].ZBand() < FWindows[b].ZBand(); });
+                   [this](HWND a, HWND b) { return OwnBand(FWindows[a]) < OwnBand(FWindows[b]); });
 }
 
 void SimDesktop::Raise(HWND window) {
@@ -307,10 +269,13 @@ void SimDesktop::Lower(HWND window) {
   SortZOrder();
 }
 
+WindowLook SimDesktop::LookOf(const SimWindow& w) const {
+  return gk::LookOf(w, [this](HWND h) -> const WindowFacts* { return Window(h); });
+}
+
 Band SimDesktop::BandOf(HWND window) const {
   const SimWindow* w = Window(window);
-  for (int depth = 0; w && w->Parent != 0 && depth < 16; ++depth) w = Window(w->Parent);
-  return w ? w->ZBand() : Band::Normal;
+  return w ? LookOf(*w).InBand : Band::Normal;
 }
 
 std::vector<const SimWindow*> SimDesktop::Windows() const {
@@ -324,13 +289,9 @@ int SimDesktop::ZIndex(HWND window) const {
   return it == FZOrder.end() ? -1 : static_cast<int>(it - FZOrder.begin());
 }
 
-// A visible top-level window is on the taskbar when it asks to be (WS_EX_APPWINDOW), or when it
-// is neither a tool window nor owned by another window.
 bool SimDesktop::HasTaskbarButton(HWND window) const {
   const SimWindow* w = Window(window);
-  if (!w || w->Shell || !w->Visible || w->Parent != 0 || (w->Style & WS_CHILD)) return false;
-  if (w->ExStyle & WS_EX_APPWINDOW) return true;
-  return !(w->ExStyle & WS_EX_TOOLWINDOW) && w->Owner == 0;
+  return w && w->Visible && LookOf(*w).TaskbarButton;
 }
 
 // ---- Mouse ----

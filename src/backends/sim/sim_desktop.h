@@ -1,7 +1,8 @@
 #pragma once
 // The simulated desktop: a window system kept in memory with the rules a real one applies.
 // Windows have handles, outer bounds, styles, visibility, a parent and an owner, a z-order in
-// three bands (topmost, normal, bottom) and a taskbar button when the taskbar would show one.
+// three bands (topmost, normal, bottom) and a taskbar button when the taskbar would show one, all
+// as the window rules say (seam/window_rules.h), which the GTK desktop follows too.
 // A shell desktop window ("Progman") sits at the bottom. The screen is 1920 x 1080 with a
 // 40-pixel taskbar at the bottom. A test or the console plays the user: mouse buttons over a
 // window, clicks on the tray icon and in an open menu, hotkey presses. Posted messages wait in
@@ -16,30 +17,24 @@
 #include "seam/global_hotkeys.h"
 #include "seam/system_metrics.h"
 #include "seam/tray_icon_backend.h"
+#include "seam/window_rules.h"
 #include "seam/window_system.h"
 
 namespace gk::sim {
 
-enum class Band { Topmost, Normal, Bottom };
+using gk::Band;
 enum class ShowState { Normal, Minimized, Maximized };
 
-struct SimWindow {
+// Styles, owner, parent, band and visibility are the window rules' facts (seam/window_rules.h).
+struct SimWindow : WindowFacts {
   HWND Handle = 0;
   std::string ClassName;
   std::string Caption;
-  std::uint32_t Style = 0;
-  std::uint32_t ExStyle = 0;
   Rect Bounds;
   Rect RestoreBounds;  // the normal bounds while minimised or maximised
   ShowState State = ShowState::Normal;
-  bool Visible = false;
-  bool AtBottom = false;  // put at the bottom with HWND_BOTTOM
-  HWND Parent = 0;        // SetParent; 0 or the desktop window: top-level
-  HWND Owner = 0;
-  bool Shell = false;     // the desktop's own windows
   WindowEvents* Events = nullptr;
   int Redraws = 0;
-  Band ZBand() const;
 };
 
 class SimTrayIcon;
@@ -146,6 +141,7 @@ class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys
   void Raise(HWND window);
   void Lower(HWND window);
   void SortZOrder();
+  WindowLook LookOf(const SimWindow& w) const;
   Point ClientOrigin(const SimWindow& w);
   void Deliver(HWND over, Point client, const std::function<void(WindowEvents&, Point)>& event);
   void Log(std::string entry) { FJournal.push_back(std::move(entry)); }

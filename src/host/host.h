@@ -124,7 +124,7 @@ class HostBuilder {
   // The reader of "Glimmerkit.ini" for the hotkey window; the INI file unless given.
   HostBuilder& WithHotKeyIniReader(IniValueReader reader);
 
-  // Makes the host current on the calling thread, which becomes the GUI thread, then opens the
+  // Makes the host the running one, with the calling thread as its GUI thread, then opens the
   // pack (which may hand the platform a player library). Throws std::logic_error without a
   // platform or while another host runs, and PackError when the pack cannot be read.
   std::unique_ptr<Host> Build();

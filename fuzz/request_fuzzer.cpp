@@ -25,8 +25,8 @@
 
 #include <pugixml.hpp>
 
-#include "bridge/command_table.h"
-#include "bridge/txml.h"
+#include "commands/command_table.h"
+#include "commands/handlers.h"
 #include "host/bridge_movie.h"
 #include "programs/console/console.h"
 #include "host/flash_loader.h"
@@ -91,15 +91,16 @@ bool TextsStayInside(pugi::xml_node node) {
   return true;
 }
 
-// Whether the bridge may be given `request`: parsed as TXML::ProcessRequest parses it, it
+// Whether the bridge may be given `request`: parsed as ParseRequest parses it, it
 // names neither a network command nor a path outside the scratch tree.
 bool MayDeliver(const std::string& request) {
   pugi::xml_document doc;
   if (!doc.load_buffer(request.data(), request.size(), pugi::parse_default, pugi::encoding_utf8)) return true;
   pugi::xml_node root = doc.document_element();
   if (gk::EqualsNoCase(root.name(), "invoke")) {
-    if (const gk::Command* command = gk::FindCommand(root.attribute("name").value())) {
-      if (command->handler == &gk::TXML::DoHTTPDownload || command->handler == &gk::TXML::DoHTTPGet) return false;
+    static const gk::CommandIndex commands(gk::CommandTable());
+    if (const gk::Command* command = commands.Find(root.attribute("name").value())) {
+      if (command->handler == &gk::DoHTTPDownload || command->handler == &gk::DoHTTPGet) return false;
     }
   }
   return TextsStayInside(doc);
@@ -139,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gk::HostBuilder builder;
   builder.WithPlatform(std::make_unique<gk::sim::SimPlatform>())
       .WithFolder(Tree().exe.string() + "/")
-      .WithCommands(gk::Commands())
+      .WithCommands(gk::CommandTable())
       .WithResources([](std::string_view type, std::string_view name) -> std::span<const std::uint8_t> {
         if (type != "SWF" || name != "GLIMMERKIT1") throw std::runtime_error("no such resource");
         return BridgeMovie();

@@ -8,9 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "bridge/command_table.h"
 #include "bridge/txml.h"
 #include "host/host.h"
+#include "commands/command_table.h"
+#include "protocol/external_interface.h"
 #include "seam/gui_loop.h"
 #include "seam/platform.h"
 #include "backends/sim/sim_platform.h"
@@ -18,10 +19,8 @@
 
 namespace {
 
-const std::string kListen =
-    R"(<invoke name="AddListenLClick" returntype="xml"><arguments><string>onSkinClick</string></arguments></invoke>)";
-const std::string kUnknown =
-    R"(<invoke name="NoSuchCommandAnywhere" returntype="xml"><arguments><string>onSkinClick</string></arguments></invoke>)";
+const std::string kListen = gk::EncodeInvoke("AddListenLClick", gk::EncodeString("onSkinClick"));
+const std::string kUnknown = gk::EncodeInvoke("NoSuchCommandAnywhere", gk::EncodeString("onSkinClick"));
 
 void BareParse(benchmark::State& state, const std::string* text) {
   pugi::xml_document doc;
@@ -32,10 +31,10 @@ void BareParse(benchmark::State& state, const std::string* text) {
 
 // The whole road of a request through the player control's flash-call event into the bridge.
 void Request(benchmark::State& state, const std::string* text) {
-  auto host = gk::HostBuilder().WithPlatform(std::make_unique<gk::sim::SimPlatform>()).WithCommands(gk::Commands()).Build();
+  auto host = gk::HostBuilder().WithPlatform(std::make_unique<gk::sim::SimPlatform>()).WithCommands(gk::CommandTable()).Build();
   gk::TTransparentFlashPlayerControl flash(gk::CurrentPlatform().CreatePlayer());
-  gk::TXML bridge(&flash);
-  flash.OnFlashCall = [&](const std::string& request) { bridge.HandleCall(request); };
+  gk::TXML bridge(&flash, host->Commands());
+  flash.OnFlashCall = [&](const std::string& request) { return bridge.HandleCall(request); };
   auto& movie = gk::sim::SimPlayer::Of(flash);
   for (auto _ : state) benchmark::DoNotOptimize(movie.Deliver(*text));
 }

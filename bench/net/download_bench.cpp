@@ -10,9 +10,9 @@
 #include <pugixml.hpp>
 #include <thread>
 
-#include "bridge/command_table.h"
 #include "bridge/txml.h"
 #include "host/host.h"
+#include "commands/command_table.h"
 #include "seam/gui_loop.h"
 #include "util/paths.h"
 #include "seam/platform.h"
@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto host =
-      HostBuilder().WithPlatform(std::make_unique<sim::SimPlatform>()).WithCommands(Commands()).WithFolder(argv[2]).Build();
+      HostBuilder().WithPlatform(std::make_unique<sim::SimPlatform>()).WithCommands(CommandTable()).WithFolder(argv[2]).Build();
   auto flash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
-  auto bridge = std::make_unique<TXML>(flash.get());
-  flash->OnFlashCall = [&](const std::string& request) { bridge->HandleCall(request); };
+  auto bridge = std::make_unique<TXML>(flash.get(), host->Commands());
+  flash->OnFlashCall = [&](const std::string& request) { return bridge->HandleCall(request); };
   // The report whose count reaches the total marks the moment every block is in: the manager's
   // wait ends as soon as the last block completes. What follows is writing the file.
   auto began = std::chrono::steady_clock::now();

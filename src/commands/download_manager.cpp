@@ -5,6 +5,7 @@
 #include "bridge/txml.h"
 #include "commands/block_plan.h"
 #include "host/host.h"
+#include "protocol/external_interface.h"
 #include "util/replace_file.h"
 #include "util/paths.h"
 
@@ -40,7 +41,7 @@ void TDownManager::Start(const std::string& url, const std::string& saveAs, cons
 
 void TDownManager::ReportProgress() {
   if (FCallBack.empty()) return;
-  FOwner.SendCallback(FCallBack, TXML::ArgString(FURL) + TXML::ArgNumber(FTotalSize) + TXML::ArgNumber(FDone));
+  FOwner.SendCallback(FCallBack, EncodeString(FURL) + EncodeNumber(FTotalSize) + EncodeNumber(FDone));
 }
 
 void TDownManager::RemoveFromOwner() {

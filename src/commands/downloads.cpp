@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "bridge/txml.h"
+#include "commands/handlers.h"
 #include "commands/download_manager.h"
 #include "util/paths.h"
 
@@ -19,20 +20,20 @@ std::int32_t DecimalOr(std::string_view text, std::int32_t def) {
 
 }  // namespace
 
-void TXML::DoHTTPDownload() {
-  if (ArgCount() != 4) return;
+std::optional<Reply> DoHTTPDownload(TXML& bridge, const Arguments& args) {
   // Every argument is read before the manager exists, so a malformed one starts nothing.
-  std::string url = ReadArgText(0);
-  std::string saveAs = ReadArgText(1);
-  std::string callBack = ReadArgText(2);
-  std::int32_t blockCount = DecimalOr(ReadArgText(3), 1);
+  std::string url = args.Text(0);
+  std::string saveAs = args.Text(1);
+  std::string callBack = args.Text(2);
+  std::int32_t blockCount = DecimalOr(args.Text(3), 1);
   if (callBack == "null") callBack.clear();  // the movie passed no function: no reports
   // A name that steps out of the folder, or an absolute one, names no file under the folder:
   // nothing starts and nothing is reported.
-  if (HasParentStep(saveAs) || LooksAbsolute(saveAs)) return;
+  if (HasParentStep(saveAs) || LooksAbsolute(saveAs)) return std::nullopt;
 
-  auto* manager = new TDownManager(*this);  // destroys itself when its body ends
+  auto* manager = new TDownManager(bridge);  // destroys itself when its body ends
   manager->Start(url, saveAs, callBack, blockCount);
+  return std::nullopt;
 }
 
 }  // namespace gk

@@ -1,5 +1,6 @@
 // HTTPGet: the movie fetches a URL's text and gets it back as the answer of the same call.
 #include "bridge/txml.h"
+#include "commands/handlers.h"
 #include "commands/net_settings.h"
 #include "host/host.h"
 #include "net/http_client.h"
@@ -20,16 +21,13 @@ std::string FetchBody(const std::string& url) {
 
 }  // namespace
 
-void TXML::DoHTTPGet() {
-  if (ArgCount() != 1) return;
-  std::string url = ReadArgText(0);
-
-  std::string body = FetchBody(url);
-  if (body.empty()) return ReplyUndefined();
+std::optional<Reply> DoHTTPGet(TXML&, const Arguments& args) {
+  std::string body = FetchBody(args.Text(0));
+  if (body.empty()) return EncodeUndefined();
   // The body is text in the ANSI code page, as servers made for the original desktop send it.
   std::string text = text::AnsiToUtf8(body);
   std::string().swap(body);  // at most two copies of the page live at once
-  ReplyString(text);
+  return EncodeString(text);
 }
 
 }  // namespace gk

@@ -4,16 +4,17 @@
 #include <string>
 
 #include "bridge/txml.h"
+#include "commands/handlers.h"
 #include "storage/ini_file.h"
 #include "util/paths.h"
 
 namespace gk {
 namespace {
 
-constexpr int kIniArgs = 4;  // IniFile, Section, Ident, then Value or DefaultValue
+// Every INI command takes four arguments: IniFile, Section, Ident, then Value or DefaultValue.
 
-bool KindIs(const TXML& bridge, int i, std::string_view kind) {
-  std::string actual = bridge.ReadArgKind(i);
+bool KindIs(const Arguments& args, int i, std::string_view kind) {
+  const std::string& actual = args.Kind(i);
   if (actual.size() != kind.size()) return false;
   for (std::size_t k = 0; k < kind.size(); ++k) {
     char c = actual[k];
@@ -36,66 +37,56 @@ struct IniTarget {
   IniFile Open() const { return IniFile(Refused() ? std::string() : ResolveMoviePath(file)); }
 };
 
-IniTarget ReadTarget(const TXML& bridge) {
-  return {bridge.ReadArgText(0), bridge.ReadArgText(1), bridge.ReadArgText(2)};
-}
+IniTarget ReadTarget(const Arguments& args) { return {args.Text(0), args.Text(1), args.Text(2)}; }
 
 // Writers whose value is a text: a string for IniWriteString, a number (stored exactly as the
 // movie sent it) for IniWriteInteger and IniWriteDateTime.
-void WriteText(TXML& bridge, std::string_view requiredKind) {
-  if (bridge.ArgCount() != kIniArgs) return;
-  IniTarget target = ReadTarget(bridge);
-  std::string value = bridge.ReadArgText(3);
-  if (target.file.empty()) return;
-  if (!KindIs(bridge, 3, requiredKind)) return;
-  if (target.Refused()) return;
+std::optional<Reply> WriteText(const Arguments& args, std::string_view requiredKind) {
+  IniTarget target = ReadTarget(args);
+  const std::string& value = args.Text(3);
+  if (target.file.empty() || !KindIs(args, 3, requiredKind) || target.Refused()) return std::nullopt;
   target.Open().WriteString(target.section, target.ident, value);
+  return std::nullopt;
 }
 
 // Readers whose reply is "<number>%s</number>": the text read, whatever it holds.
-void ReadNumberText(TXML& bridge) {
-  if (bridge.ArgCount() != kIniArgs) return;
-  IniTarget target = ReadTarget(bridge);
-  std::string def = bridge.ReadArgText(3);
-  if (target.file.empty()) return;
-  bridge.ReplyNumberText(target.Open().ReadString(target.section, target.ident, def));
+std::optional<Reply> ReadNumberText(const Arguments& args) {
+  IniTarget target = ReadTarget(args);
+  const std::string& def = args.Text(3);
+  if (target.file.empty()) return std::nullopt;
+  return EncodeNumberText(target.Open().ReadString(target.section, target.ident, def));
 }
 
 }  // namespace
 
-void TXML::DoIniWriteString() { WriteText(*this, "string"); }
-void TXML::DoIniWriteInteger() { WriteText(*this, "number"); }
-void TXML::DoIniWriteDateTime() { WriteText(*this, "number"); }
+std::optional<Reply> DoIniWriteString(TXML&, const Arguments& args) { return WriteText(args, "string"); }
+std::optional<Reply> DoIniWriteInteger(TXML&, const Arguments& args) { return WriteText(args, "number"); }
+std::optional<Reply> DoIniWriteDateTime(TXML&, const Arguments& args) { return WriteText(args, "number"); }
 
-void TXML::DoIniWriteBoolean() {
-  if (ArgCount() != kIniArgs) return;
-  IniTarget target = ReadTarget(*this);
-  bool value = ReadArgBool(3);
-  if (target.file.empty() || target.Refused()) return;
+std::optional<Reply> DoIniWriteBoolean(TXML&, const Arguments& args) {
+  IniTarget target = ReadTarget(args);
+  bool value = args.Bool(3);
+  if (target.file.empty() || target.Refused()) return std::nullopt;
   target.Open().WriteBool(target.section, target.ident, value);
+  return std::nullopt;
 }
 
-void TXML::DoIniReadString() {
-  if (ArgCount() != kIniArgs) return;
-  IniTarget target = ReadTarget(*this);
-  std::string def = ReadArgText(3);
-  if (target.file.empty()) return;
+std::optional<Reply> DoIniReadString(TXML&, const Arguments& args) {
+  IniTarget target = ReadTarget(args);
+  const std::string& def = args.Text(3);
+  if (target.file.empty()) return std::nullopt;
   std::string value = target.Open().ReadString(target.section, target.ident, def);
-  if (value.empty())
-    ReplyUndefined();
-  else
-    ReplyString(value);
+  return value.empty() ? EncodeUndefined() : EncodeString(value);
 }
 
-void TXML::DoIniReadInteger() { ReadNumberText(*this); }
-void TXML::DoIniReadDateTime() { ReadNumberText(*this); }
+std::optional<Reply> DoIniReadInteger(TXML&, const Arguments& args) { return ReadNumberText(args); }
+std::optional<Reply> DoIniReadDateTime(TXML&, const Arguments& args) { return ReadNumberText(args); }
 
-void TXML::DoIniReadBoolean() {
-  if (ArgCount() != kIniArgs) return;
-  IniTarget target = ReadTarget(*this);
-  bool def = ReadArgBool(3);
-  if (target.file.empty()) return;
-  ReplyBool(target.Open().ReadBool(target.section, target.ident, def));
+std::optional<Reply> DoIniReadBoolean(TXML&, const Arguments& args) {
+  IniTarget target = ReadTarget(args);
+  bool def = args.Bool(3);
+  if (target.file.empty()) return std::nullopt;
+  return EncodeBool(target.Open().ReadBool(target.section, target.ident, def));
 }
 
 }  // namespace gk

@@ -3,6 +3,7 @@
 #include "commands/saved_values.h"
 
 #include "bridge/txml.h"
+#include "commands/handlers.h"
 #include "host/host.h"
 
 namespace gk {
@@ -17,24 +18,20 @@ TSaveValue* FindSaved(const std::string& name) {
 
 }  // namespace
 
-void TXML::DoSaveValue() {
-  if (ArgCount() != 2) return;
-  std::string name = ReadArgText(0);
-  std::string value = ReadArgText(1);
+std::optional<Reply> DoSaveValue(TXML&, const Arguments& args) {
+  std::string name = args.Text(0);
+  std::string value = args.Text(1);
   if (TSaveValue* record = FindSaved(name))
     record->Value = std::move(value);
   else
     CurrentHost().SavedValues().push_back({std::move(name), std::move(value)});
+  return std::nullopt;
 }
 
-void TXML::DoLoadValue() {
-  if (ArgCount() != 1) return;
-  const TSaveValue* record = FindSaved(ReadArgText(0));
-  if (!record) return;  // never saved: no reply at all
-  if (record->Value.empty())
-    ReplyUndefined();
-  else
-    ReplyString(record->Value);
+std::optional<Reply> DoLoadValue(TXML&, const Arguments& args) {
+  const TSaveValue* record = FindSaved(args.Text(0));
+  if (!record) return std::nullopt;  // never saved: no reply at all
+  return record->Value.empty() ? EncodeUndefined() : EncodeString(record->Value);
 }
 
 }  // namespace gk

@@ -1,6 +1,7 @@
 // OpenHTTP and Exec: a movie opens a web page in the default browser, or has the shell open a
 // program, document, folder or address with its default action.
 #include "bridge/txml.h"
+#include "commands/handlers.h"
 #include "commands/browser_command.h"
 #include "forms/application.h"
 #include "seam/platform.h"
@@ -21,23 +22,21 @@ std::string BrowserProgram(std::string_view command) {
   return std::string(close == std::string_view::npos ? rest : rest.substr(0, close));
 }
 
-void TXML::DoOpenHTTP() {
-  if (ArgCount() != 1) return;
-  // Read before the message box, whose loop may let other requests replace the arguments.
-  const std::string url = ReadArgText(0);
+std::optional<Reply> DoOpenHTTP(TXML&, const Arguments& args) {
+  const std::string& url = args.Text(0);
   Platform& platform = CurrentPlatform();
   const std::string program = BrowserProgram(platform.BrowserCommand());
   const int result = program.empty() ? platform.ShellExecuteFile(url, "", ShellShow::Maximized)
                                      : platform.ShellExecuteFile(program, url, ShellShow::Maximized);
-  if (result > 32) return;
+  if (result > 32) return std::nullopt;
   platform.ShowMessageBox(result == 0 ? kOutOfMemoryMessage : kOpenFailedMessage, Application().Title());
+  return std::nullopt;
 }
 
-void TXML::DoExec() {
-  if (ArgCount() != 1) return;
-  const std::string file = ReadArgText(0);
-  if (file.empty()) return;
-  CurrentPlatform().ShellExecuteFile(file, "", ShellShow::Show);  // the outcome is not reported
+std::optional<Reply> DoExec(TXML&, const Arguments& args) {
+  const std::string& file = args.Text(0);
+  if (!file.empty()) CurrentPlatform().ShellExecuteFile(file, "", ShellShow::Show);  // the outcome is not reported
+  return std::nullopt;
 }
 
 }  // namespace gk

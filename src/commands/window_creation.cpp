@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/txml.h"
+#include "commands/handlers.h"
 #include "commands/window_access.h"
 #include "host/flash_form.h"
 #include "host/host.h"
@@ -29,17 +30,16 @@ struct WindowArgs {
 
 NativeWindows& Native() { return CurrentPlatform().Windows(); }
 
-// Reads the six arguments, and the handle as the seventh when open; nothing when the count differs.
-std::optional<WindowArgs> ReadWindowArgs(TXML& bridge, bool open) {
-  if (bridge.ArgCount() != (open ? 7 : 6)) return std::nullopt;
+// Reads the six arguments, and the handle as the seventh when open.
+WindowArgs ReadWindowArgs(const Arguments& args, bool open) {
   WindowArgs a;
-  a.Title = bridge.ReadArgText(0);
-  a.Left = bridge.ReadArgNumber(1, 0);
-  a.Top = bridge.ReadArgNumber(2, 0);
-  a.Width = bridge.ReadArgNumber(3, 100);
-  a.Height = bridge.ReadArgNumber(4, 100);
-  a.Movie = bridge.ReadArgText(5);
-  if (open) a.Handle = static_cast<HWND>(WholeNumberOr(bridge.ReadArgText(6), 0));
+  a.Title = args.Text(0);
+  a.Left = FloorNumberOr(args.Text(1), 0);
+  a.Top = FloorNumberOr(args.Text(2), 0);
+  a.Width = FloorNumberOr(args.Text(3), 100);
+  a.Height = FloorNumberOr(args.Text(4), 100);
+  a.Movie = args.Text(5);
+  if (open) a.Handle = static_cast<HWND>(WholeNumberOr(args.Text(6), 0));
   return a;
 }
 
@@ -134,32 +134,28 @@ TMovieForm* FindOpen(Kind kind, HWND handle) {
   return nullptr;
 }
 
-void Reply(TXML& bridge, TMovieForm& form) { bridge.ReplyNumber(static_cast<std::int32_t>(form.Handle())); }
+Reply HandleOf(TMovieForm& form) { return EncodeNumber(static_cast<std::int32_t>(form.Handle())); }
 
-void New(TXML& bridge, Kind kind) {
-  std::optional<WindowArgs> a = ReadWindowArgs(bridge, false);
-  if (!a) return;
-  Reply(bridge, Make(kind, *a));
-}
+std::optional<Reply> New(const Arguments& args, Kind kind) { return HandleOf(Make(kind, ReadWindowArgs(args, false))); }
 
-void Open(TXML& bridge, Kind kind) {
-  std::optional<WindowArgs> a = ReadWindowArgs(bridge, true);
-  if (!a) return;
-  if (TMovieForm* form = FindOpen(kind, a->Handle)) {
-    Reuse(*form, kind, *a);
-    Reply(bridge, *form);
-  } else {
-    Reply(bridge, Make(kind, *a));
+std::optional<Reply> Open(const Arguments& args, Kind kind) {
+  WindowArgs a = ReadWindowArgs(args, true);
+  if (TMovieForm* form = FindOpen(kind, a.Handle)) {
+    Reuse(*form, kind, a);
+    return HandleOf(*form);
   }
+  return HandleOf(Make(kind, a));
 }
 
 }  // namespace
 
-void TXML::DoNewWindow() { New(*this, Kind::Plain); }
-void TXML::DoNewWindowTransparent() { New(*this, Kind::Transparent); }
-void TXML::DoNewDesktopWindowTransparent() { New(*this, Kind::Desktop); }
-void TXML::DoOpenWindow() { Open(*this, Kind::Plain); }
-void TXML::DoOpenWindowTransparent() { Open(*this, Kind::Transparent); }
-void TXML::DoOpenDesktopWindowTransparent() { Open(*this, Kind::Desktop); }
+std::optional<Reply> DoNewWindow(TXML&, const Arguments& args) { return New(args, Kind::Plain); }
+std::optional<Reply> DoNewWindowTransparent(TXML&, const Arguments& args) { return New(args, Kind::Transparent); }
+std::optional<Reply> DoNewDesktopWindowTransparent(TXML&, const Arguments& args) { return New(args, Kind::Desktop); }
+std::optional<Reply> DoOpenWindow(TXML&, const Arguments& args) { return Open(args, Kind::Plain); }
+std::optional<Reply> DoOpenWindowTransparent(TXML&, const Arguments& args) { return Open(args, Kind::Transparent); }
+std::optional<Reply> DoOpenDesktopWindowTransparent(TXML&, const Arguments& args) {
+  return Open(args, Kind::Desktop);
+}
 
 }  // namespace gk

@@ -4,24 +4,26 @@
 #include <cstdint>
 
 #include "bridge/txml.h"
+#include "commands/handlers.h"
 #include "commands/window_access.h"
 #include "seam/platform.h"
 #include "seam/system_metrics.h"
+#include "util/numbers.h"
 
 namespace gk {
 
 // The player control first, then the client area: each is a resize of its own, so an auto-sized
 // window follows its control and a filled window decides its control's final size.
-void TXML::DoSetSize() {
-  if (ArgCount() != 2) return;
-  std::int32_t width = ReadArgNumber(0, 100);
-  std::int32_t height = ReadArgNumber(1, 100);
-  TForm* form = OwnForm(*this);
-  if (!form) return;
-  FFlash->SetWidth(width);
-  FFlash->SetHeight(height);
+std::optional<Reply> DoSetSize(TXML& bridge, const Arguments& args) {
+  std::int32_t width = FloorNumberOr(args.Text(0), 100);
+  std::int32_t height = FloorNumberOr(args.Text(1), 100);
+  TForm* form = OwnForm(bridge);
+  if (!form) return std::nullopt;
+  bridge.FFlash->SetWidth(width);
+  bridge.FFlash->SetHeight(height);
   form->SetClientWidth(width);
   form->SetClientHeight(height);
+  return std::nullopt;
 }
 
 namespace {
@@ -30,51 +32,60 @@ int Saturate32(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-void MoveTo(TXML& bridge, TForm* form) {
-  if (bridge.ArgCount() != 2) return;
-  std::int32_t left = bridge.ReadArgNumber(0, 0);
-  std::int32_t top = bridge.ReadArgNumber(1, 0);
-  if (!form) return;
+std::optional<Reply> MoveTo(const Arguments& args, TForm* form) {
+  std::int32_t left = FloorNumberOr(args.Text(0), 0);
+  std::int32_t top = FloorNumberOr(args.Text(1), 0);
+  if (!form) return std::nullopt;
   form->SetLeft(left);
   form->SetTop(top);
+  return std::nullopt;
 }
 
 // Moves the own window by a step along one axis; dx and dy say which way.
-void Step(TXML& bridge, int dx, int dy) {
-  if (bridge.ArgCount() != 1) return;
-  std::int32_t step = bridge.ReadArgNumber(0, 1);
+std::optional<Reply> Step(TXML& bridge, const Arguments& args, int dx, int dy) {
+  std::int32_t step = FloorNumberOr(args.Text(0), 1);
   TForm* form = OwnForm(bridge);
-  if (!form) return;
+  if (!form) return std::nullopt;
   // Summed wide: a step near the end of the 32-bit range must not overflow.
   if (dx) form->SetLeft(Saturate32(std::int64_t{form->Left()} + std::int64_t{dx} * step));
   if (dy) form->SetTop(Saturate32(std::int64_t{form->Top()} + std::int64_t{dy} * step));
+  return std::nullopt;
 }
 
-void ReplyOf(TXML& bridge, TForm* form, int (TForm::*value)()) {
-  if (form) bridge.ReplyNumber((form->*value)());
+std::optional<Reply> ValueOf(TForm* form, int (TForm::*value)()) {
+  if (!form) return std::nullopt;
+  return EncodeNumber((form->*value)());
 }
 
 }  // namespace
 
-void TXML::DoMoveTo() { MoveTo(*this, OwnForm(*this)); }
-void TXML::DoMainMoveTo() { MoveTo(*this, &TheMainForm()); }
-void TXML::DoMoveLeft() { Step(*this, -1, 0); }
-void TXML::DoMoveRight() { Step(*this, 1, 0); }
-void TXML::DoMoveUp() { Step(*this, 0, -1); }
-void TXML::DoMoveDown() { Step(*this, 0, 1); }
+std::optional<Reply> DoMoveTo(TXML& bridge, const Arguments& args) { return MoveTo(args, OwnForm(bridge)); }
+std::optional<Reply> DoMainMoveTo(TXML&, const Arguments& args) { return MoveTo(args, &TheMainForm()); }
+std::optional<Reply> DoMoveLeft(TXML& bridge, const Arguments& args) { return Step(bridge, args, -1, 0); }
+std::optional<Reply> DoMoveRight(TXML& bridge, const Arguments& args) { return Step(bridge, args, 1, 0); }
+std::optional<Reply> DoMoveUp(TXML& bridge, const Arguments& args) { return Step(bridge, args, 0, -1); }
+std::optional<Reply> DoMoveDown(TXML& bridge, const Arguments& args) { return Step(bridge, args, 0, 1); }
 
-void TXML::DoGetLeft() { ReplyOf(*this, OwnForm(*this), &TForm::Left); }
-void TXML::DoGetTop() { ReplyOf(*this, OwnForm(*this), &TForm::Top); }
-void TXML::DoGetWidth() { ReplyOf(*this, OwnForm(*this), &TForm::Width); }
-void TXML::DoGetHeight() { ReplyOf(*this, OwnForm(*this), &TForm::Height); }
-void TXML::DoGetMainLeft() { ReplyOf(*this, &TheMainForm(), &TForm::Left); }
-void TXML::DoGetMainTop() { ReplyOf(*this, &TheMainForm(), &TForm::Top); }
-void TXML::DoGetMainWidth() { ReplyOf(*this, &TheMainForm(), &TForm::Width); }
-void TXML::DoGetMainHeight() { ReplyOf(*this, &TheMainForm(), &TForm::Height); }
+std::optional<Reply> DoGetLeft(TXML& bridge, const Arguments&) { return ValueOf(OwnForm(bridge), &TForm::Left); }
+std::optional<Reply> DoGetTop(TXML& bridge, const Arguments&) { return ValueOf(OwnForm(bridge), &TForm::Top); }
+std::optional<Reply> DoGetWidth(TXML& bridge, const Arguments&) { return ValueOf(OwnForm(bridge), &TForm::Width); }
+std::optional<Reply> DoGetHeight(TXML& bridge, const Arguments&) { return ValueOf(OwnForm(bridge), &TForm::Height); }
+std::optional<Reply> DoGetMainLeft(TXML&, const Arguments&) { return ValueOf(&TheMainForm(), &TForm::Left); }
+std::optional<Reply> DoGetMainTop(TXML&, const Arguments&) { return ValueOf(&TheMainForm(), &TForm::Top); }
+std::optional<Reply> DoGetMainWidth(TXML&, const Arguments&) { return ValueOf(&TheMainForm(), &TForm::Width); }
+std::optional<Reply> DoGetMainHeight(TXML&, const Arguments&) { return ValueOf(&TheMainForm(), &TForm::Height); }
 
-void TXML::DoGetScreenWidth() { ReplyNumber(CurrentPlatform().Metrics().GetSystemMetrics(SM_CXSCREEN)); }
-void TXML::DoGetScreenHeight() { ReplyNumber(CurrentPlatform().Metrics().GetSystemMetrics(SM_CYSCREEN)); }
-void TXML::DoGetWorkWidth() { ReplyNumber(CurrentPlatform().Metrics().GetWorkArea().Width()); }
-void TXML::DoGetWorkHeight() { ReplyNumber(CurrentPlatform().Metrics().GetWorkArea().Height()); }
+std::optional<Reply> DoGetScreenWidth(TXML&, const Arguments&) {
+  return EncodeNumber(CurrentPlatform().Metrics().GetSystemMetrics(SM_CXSCREEN));
+}
+std::optional<Reply> DoGetScreenHeight(TXML&, const Arguments&) {
+  return EncodeNumber(CurrentPlatform().Metrics().GetSystemMetrics(SM_CYSCREEN));
+}
+std::optional<Reply> DoGetWorkWidth(TXML&, const Arguments&) {
+  return EncodeNumber(CurrentPlatform().Metrics().GetWorkArea().Width());
+}
+std::optional<Reply> DoGetWorkHeight(TXML&, const Arguments&) {
+  return EncodeNumber(CurrentPlatform().Metrics().GetWorkArea().Height());
+}
 
 }  // namespace gk

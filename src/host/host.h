@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/command_table.h"
+#include "bridge/command.h"
 #include "commands/net_settings.h"
 #include "commands/saved_values.h"
 #include "host/bridge_movie.h"

@@ -16,7 +16,7 @@ TMovieForm::~TMovieForm() = default;
 std::unique_ptr<TTransparentFlashPlayerControl> TMovieForm::NewPlayer() {
   auto control = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
   control->SetParent(this);
-  control->OnFlashCall = [this](const std::string& request) { flashFlashCall(request); };
+  control->OnFlashCall = [this](const std::string& request) { return flashFlashCall(request); };
   return control;
 }
 
@@ -27,7 +27,7 @@ void TMovieForm::ConnectMouse() {
   OnMouseUp = [this](MouseButton b, int x, int y) { flashMouseUp(b, x, y); };
 }
 
-void TMovieForm::MakeBridge() { FBridge = std::make_unique<TXML>(flash.get()); }
+void TMovieForm::MakeBridge() { FBridge = std::make_unique<TXML>(flash.get(), CurrentHost().Commands()); }
 
 void TMovieForm::FreeBridge() {
   if (!FBridge) return;
@@ -37,14 +37,14 @@ void TMovieForm::FreeBridge() {
   bridge.reset();
 }
 
-void TMovieForm::flashFlashCall(const std::string& request) {
-  if (!FBridge) return;
+std::optional<std::string> TMovieForm::flashFlashCall(const std::string& request) {
+  if (!FBridge) return std::nullopt;
   // A release that came while this call ran is asked for again once it is over.
   struct AfterCall {
     TForm& form;
     ~AfterCall() { form.ReleaseIfPending(); }
   } after{*this};
-  FBridge->HandleCall(request);
+  return FBridge->HandleCall(request);
 }
 
 void TMovieForm::flashMouseDown(MouseButton button, int x, int y) {

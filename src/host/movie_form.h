@@ -3,6 +3,7 @@
 // drag with the left button, the mouse callbacks and the reload message.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ class TMovieForm : public TForm {
   int FDragTop = 0;
   std::unique_ptr<TXML> FBridge;
 
-  void flashFlashCall(const std::string& request);
+  std::optional<std::string> flashFlashCall(const std::string& request);
   void flashMouseDown(MouseButton button, int x, int y);
   void FormMouseMove(int x, int y);
   void flashMouseUp(MouseButton button, int x, int y);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "backends/gtk/gtk_platform.h"
-#include "bridge/command_table.h"
+#include "commands/command_table.h"
 #include "flash_context.h"
 #include "forms/application.h"
 #include "host/host.h"
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   builder.WithPlatform(std::make_unique<gk::gtk::GtkPlatform>())
       .WithResources(gk::resources::FindResource)
       .WithPack(gk::ExePath())  // the skin may travel inside this executable
-      .WithCommands(gk::Commands());
+      .WithCommands(gk::CommandTable());
   if (trace) builder.WithTrace(PrintTrace);
   std::unique_ptr<gk::Host> host;
   try {

@@ -66,17 +66,15 @@ std::string TTransparentFlashPlayerControl::CallFunction(const std::string& requ
   }
 }
 
-void TTransparentFlashPlayerControl::SetReturnValue(std::string reply) {
-  if (FReply) *FReply = std::move(reply);
-}
+void TTransparentFlashPlayerControl::SetReturnValue(const std::string& reply) { FBackend->SetReturnValue(reply); }
 
 std::optional<std::string> TTransparentFlashPlayerControl::DeliverFlashCall(const std::string& request) {
   std::optional<std::string> reply;
-  std::optional<std::string>* outer = FReply;
-  FReply = &reply;
   auto start = Trace::On() ? Clock::now() : Clock::time_point{};
+  ++FCalls;
   try {
-    if (OnFlashCall) OnFlashCall(request);
+    if (OnFlashCall) reply = OnFlashCall(request);
+    if (reply) SetReturnValue(*reply);
   } catch (const std::exception& e) {
     reply.reset();
     Trace::Emit({TraceEvent::Kind::Error, e.what(), std::nullopt, {}, this});
@@ -84,7 +82,7 @@ std::optional<std::string> TTransparentFlashPlayerControl::DeliverFlashCall(cons
     reply.reset();
     Trace::Emit({TraceEvent::Kind::Error, "unknown error", std::nullopt, {}, this});
   }
-  FReply = outer;
+  --FCalls;
   if (Trace::On()) Trace::Emit({TraceEvent::Kind::Request, request, reply, Clock::now() - start, this});
   return reply;
 }

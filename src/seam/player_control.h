@@ -1,6 +1,6 @@
 #pragma once
-// The player control: one Flash player in a window. Its portable half lives here (the reply
-// slot of the movie's call in progress, error containment at the flash-call boundary, the movie
+// The player control: one Flash player in a window. Its portable half lives here (the hand-over
+// of the movie's calls and their replies, error containment at the flash-call boundary, the movie
 // properties); a PlayerBackend does the playing (a scripted player on the simulated desktop,
 // Ruffle in a web view on Linux).
 #include <cstdint>
@@ -41,6 +41,10 @@ class PlayerBackend {
   // Runs a function the movie registered, at once; throws PlayerError when there is none.
   virtual std::string CallFunction(const std::string& request) = 0;
   virtual void SetTransparent(bool transparent) = 0;
+  // The reply to the movie's call in progress, as the control hands it over before the call
+  // returns. A player that takes its replies this way (an ActiveX player does) passes it on; the
+  // others take the reply DeliverFlashCall gives back, and ignore this.
+  virtual void SetReturnValue(const std::string& reply) { (void)reply; }
   // Where the control now sits: its form's native window (0 when none) and its bounds in that
   // window's client area. Backends that draw into real windows move their view there.
   virtual void Place(std::uint32_t window, int left, int top, int width, int height, bool visible) {
@@ -76,22 +80,24 @@ class TTransparentFlashPlayerControl {
   // response text; throws PlayerError when the movie registered no such function.
   std::string CallFunction(const std::string& request);
 
-  // Answers the movie's call in progress. Outside a call it has nothing to answer and is ignored.
-  void SetReturnValue(std::string reply);
+  // Answers the movie's call in progress: hands the reply to the player.
+  void SetReturnValue(const std::string& reply);
 
-  // Raised with the request text (UTF-8) of each call of the movie, while the movie waits.
-  std::function<void(const std::string& request)> OnFlashCall;
+  // Raised with the request text (UTF-8) of each call of the movie, while the movie waits; gives
+  // back the reply, or nothing for none.
+  std::function<std::optional<std::string>(const std::string& request)> OnFlashCall;
   std::function<void(MouseButton button, int x, int y)> OnMouseDown;
   std::function<void(MouseButton button, int x, int y)> OnMouseUp;
 
-  // Backend entry point for a call of the movie: raises OnFlashCall and gives back the reply,
-  // or nothing when none was set. An error inside the handler ends the request here: it is
-  // reported to the trace and goes no further, so it never reaches the player.
+  // Backend entry point for a call of the movie: raises OnFlashCall, answers through
+  // SetReturnValue, and gives back the reply, or nothing when there is none. This is the one
+  // place an error on the way of a request ends: it is reported to the trace and goes no
+  // further, so the request has no reply and the error never reaches the player.
   std::optional<std::string> DeliverFlashCall(const std::string& request);
 
   PlayerBackend& Backend() { return *FBackend; }
   // A call of the movie is in progress on this control (the control must outlive it).
-  bool InCall() const { return FReply != nullptr; }
+  bool InCall() const { return FCalls > 0; }
 
   // ---- Its place in a form ----
   // The form the control sits on (none until it is placed); the form fits itself or the
@@ -124,8 +130,8 @@ class TTransparentFlashPlayerControl {
   bool FVisible = true;
   bool FAlignClient = false;
   TPopupMenu* FPopupMenu = nullptr;
-  // The reply slot of the innermost call in progress; calls nest when a handler calls the movie.
-  std::optional<std::string>* FReply = nullptr;
+  // The movie's calls in progress; they nest when a handler calls the movie.
+  int FCalls = 0;
 };
 
 }  // namespace gk

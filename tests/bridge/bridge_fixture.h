@@ -10,9 +10,11 @@
 
 #include "backends/sim/sim_platform.h"
 #include "backends/sim/sim_player.h"
-#include "bridge/command_table.h"
 #include "bridge/txml.h"
+#include "commands/command_table.h"
 #include "host/host.h"
+#include "protocol/external_interface.h"
+#include "protocol/external_interface.h"
 #include "seam/gui_loop.h"
 #include "seam/platform.h"
 #include "util/trace.h"
@@ -20,13 +22,14 @@
 namespace gk::testing {
 
 // An argument element as the player encodes it.
-inline std::string Str(const std::string& escaped) { return "<string>" + escaped + "</string>"; }
-inline std::string Num(const std::string& n) { return "<number>" + n + "</number>"; }
+inline std::string Str(std::string_view text) { return EncodeString(text); }
+inline std::string Num(std::string_view n) { return EncodeNumberText(n); }
 
-inline std::string Invoke(const std::string& name, const std::vector<std::string>& args = {}) {
-  std::string r = "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>";
-  for (const auto& a : args) r += a;
-  return r + "</arguments></invoke>";
+// A call of the movie, with its arguments encoded.
+inline std::string Invoke(std::string_view name, const std::vector<std::string>& args = {}) {
+  std::string encoded;
+  for (const auto& a : args) encoded += a;
+  return EncodeInvoke(name, encoded);
 }
 
 class BridgeTest : public ::testing::Test {
@@ -38,7 +41,7 @@ class BridgeTest : public ::testing::Test {
   // collected in errors. A fixture may add to it.
   virtual HostBuilder Builder() {
     HostBuilder builder;
-    builder.WithPlatform(std::make_unique<sim::SimPlatform>()).WithCommands(Commands()).WithTrace([this](const TraceEvent& e) {
+    builder.WithPlatform(std::make_unique<sim::SimPlatform>()).WithCommands(CommandTable()).WithTrace([this](const TraceEvent& e) {
       if (e.kind == TraceEvent::Kind::Error) errors.push_back(e.text);
     });
     return builder;
@@ -47,8 +50,8 @@ class BridgeTest : public ::testing::Test {
   void Open(HostBuilder&& builder) {
     host = builder.Build();
     flash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
-    bridge = std::make_unique<TXML>(flash.get());
-    flash->OnFlashCall = [this](const std::string& request) { bridge->HandleCall(request); };
+    bridge = std::make_unique<TXML>(flash.get(), host->Commands());
+    flash->OnFlashCall = [this](const std::string& request) { return bridge->HandleCall(request); };
   }
   // The bridge, its control, then the host.
   void Close() {

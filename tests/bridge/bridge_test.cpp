@@ -1,11 +1,12 @@
 #include <pugixml.hpp>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
-#include "bridge/command_table.h"
-#include "bridge/xml_escape.h"
 #include "bridge_fixture.h"
+#include "commands/command_table.h"
+#include "protocol/external_interface.h"
 
 namespace gk::testing {
 namespace {
@@ -55,21 +56,35 @@ TEST(CommandTableTest, HoldsTheSeventyEightCommandsInTheirOrder) {
       "RemoveListenTrayIconRClick", "RemoveListenTrayIconDbLClick", "RemoveListenTrayIconDbRClick",
       "HTTPDownload", "HTTPGet", "OpenHTTP", "Exec"};
   std::vector<std::string_view> names;
-  for (const Command& c : Commands()) names.push_back(c.name);
+  for (const Command& c : CommandTable()) names.push_back(c.name);
   EXPECT_EQ(names, expected);
   // The bridge movie's own spellings reach the same rows.
-  EXPECT_EQ(FindCommand("MainReload")->name, "MainReLoad");
-  EXPECT_EQ(FindCommand("EXEC")->name, "Exec");
+  const CommandIndex index(CommandTable());
+  EXPECT_EQ(index.Find("MainReload")->name, "MainReLoad");
+  EXPECT_EQ(index.Find("EXEC")->name, "Exec");
 }
 
-TEST_F(BridgeTest, TheTableHoldsEachNameOnceWithoutRegardToCase) {
-  for (const Command& c : Commands()) {
+TEST(CommandTableTest, HoldsEachNameOnceWithoutRegardToCase) {
+  const CommandIndex index(CommandTable());
+  for (const Command& c : CommandTable()) {
     std::string upper(c.name);
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(FindCommand(upper), &c) << c.name;
+    EXPECT_EQ(index.Find(upper), &c) << c.name;
   }
-  EXPECT_EQ(FindCommand("NoSuchCommand"), nullptr);
-  EXPECT_EQ(FindCommand(std::string(200, 'a')), nullptr);
+  EXPECT_EQ(index.Find("NoSuchCommand"), nullptr);
+  EXPECT_EQ(index.Find(std::string(200, 'a')), nullptr);
+}
+
+TEST(CommandTableTest, EachRowSaysHowManyArgumentsItsHandlerReads) {
+  struct Row {
+    const char* name;
+    int arity;
+  };
+  const Row rows[] = {{"SetSize", 2},     {"MoveLeft", 1},           {"GetLeft", 0},      {"IniReadBoolean", 4},
+                      {"NewWindow", 6},   {"OpenDesktopWindowTransparent", 7},         {"AddMenu", 2},
+                      {"HTTPDownload", 4}, {"RemoveListenLClick", 0}, {"Exec", 1}};
+  const CommandIndex index(CommandTable());
+  for (const Row& r : rows) EXPECT_EQ(index.Find(r.name)->arity, r.arity) << r.name;
 }
 
 // ---- Listener commands and firers ----
@@ -150,111 +165,125 @@ TEST_F(BridgeTest, CallbackRequestsEscapeTheNameAndCarryEveryCharacter) {
 
 TEST_F(BridgeTest, SendCallbackBuildsTheRequestFromEncodedArguments) {
   Movie().Register("onProgress");
-  bridge->SendCallback("onProgress",
-                       TXML::ArgString("http://h/a?x=1&y=2") + TXML::ArgNumber(-1) + TXML::ArgNumber(1000000));
+  bridge->SendCallback("onProgress", EncodeString("http://h/a?x=1&y=2") + EncodeNumber(-1) + EncodeNumber(1000000));
   EXPECT_THAT(Movie().Callbacks(),
               ElementsAre("<invoke name=\"onProgress\" returntype=\"xml\"><arguments>"
                           "<string>http://h/a?x=1&amp;y=2</string><number>-1</number><number>1000000</number>"
                           "</arguments></invoke>"));
 }
 
-TEST(XmlEscapeTest, EscapesContentAndAttributes) {
-  EXPECT_EQ(XmlEscape("Tom & Jerry <3> \"q\""), "Tom &amp; Jerry &lt;3&gt; \"q\"");
-  EXPECT_EQ(XmlEscape("say \"hi\" & <go>", XmlContext::Attribute), "say &quot;hi&quot; &amp; &lt;go&gt;");
-  EXPECT_EQ(XmlEscape(""), "");
-}
+// ---- Dispatch through a table of the test's own ----
 
-// ---- Arguments and replies, read from inside a handler ----
+// The body the "Test" row runs: set by each test.
+std::function<std::optional<Reply>(TXML&, const Arguments&)> testBody;
+std::optional<Reply> DoTest(TXML& bridge, const Arguments& args) { return testBody(bridge, args); }
+// Echoes its one argument, as a string.
+std::optional<Reply> DoEcho(TXML&, const Arguments& args) { return EncodeString(args.Text(0)); }
 
-class ArgumentTest : public BridgeTest {
- protected:
-  // Delivers a request whose arguments are `args` and runs `read` on the bridge while it is current.
-  template <typename Fn>
-  std::optional<std::string> WithArgs(const std::string& args, Fn read) {
-    flash->OnFlashCall = [&](const std::string& request) {
-      bridge->FDocument.load_string(request.c_str());
-      bridge->FRoot = bridge->FDocument.document_element();
-      bridge->FArguments = bridge->FRoot.first_child();
-      read(*bridge);
-    };
-    return Call("<invoke name=\"Test\" returntype=\"xml\"><arguments>" + args + "</arguments></invoke>");
-  }
+constexpr Command kTestCommands[] = {
+    {"Test", 0, DoTest},
+    {"Two", 2, DoTest},
+    {"Echo", 1, DoEcho},
 };
 
-TEST_F(ArgumentTest, ReadsTextKindBooleanAndNumbers) {
-  WithArgs("<string>Tom &amp; Jerry</string><string/><true/><TRUE/><false/><string>true</string><number>10.9</number>"
-           "<number>-0.5</number><string>wide</string><undefined/>",
-           [](TXML& b) {
-             EXPECT_EQ(b.ArgCount(), 10);
-             EXPECT_EQ(b.ReadArgText(0), "Tom & Jerry");
-             EXPECT_EQ(b.ReadArgText(1), "");
-             EXPECT_EQ(b.ReadArgKind(0), "string");
-             EXPECT_EQ(b.ReadArgKind(9), "undefined");
-             EXPECT_TRUE(b.ReadArgBool(2));
-             EXPECT_TRUE(b.ReadArgBool(3));
-             EXPECT_FALSE(b.ReadArgBool(4));
-             EXPECT_FALSE(b.ReadArgBool(5));  // only the element <true/> is true
-             EXPECT_EQ(b.ReadArgNumber(6, 0), 10);
-             EXPECT_EQ(b.ReadArgNumber(7, 0), -1);
-             EXPECT_EQ(b.ReadArgNumber(8, 100), 100);
-           });
-}
+class OwnTableTest : public BridgeTest {
+ protected:
+  // A host built with the test's table, which its bridge serves.
+  HostBuilder Builder() override {
+    HostBuilder builder = BridgeTest::Builder();
+    builder.WithCommands(kTestCommands);
+    return builder;
+  }
+  void SetUp() override {
+    BridgeTest::SetUp();
+    testBody = [this](TXML&, const Arguments& args) -> std::optional<Reply> {
+      runs.push_back(args.Count());
+      return EncodeNumber(args.Count());
+    };
+  }
+  void TearDown() override {
+    testBody = nullptr;
+    BridgeTest::TearDown();
+  }
+  std::vector<int> runs;  // the argument count of each run of the "Test" and "Two" rows
+};
 
-TEST_F(ArgumentTest, AnArgumentThatIsNotASingleTextEndsTheRequestWithoutReply) {
-  auto reply = WithArgs("<array><property id=\"0\"><number>1</number></property></array>", [](TXML& b) {
-    b.ReplyNumber(1);
-    b.ReadArgText(0);
-    b.ReplyNumber(2);
-  });
-  EXPECT_EQ(reply, std::nullopt);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("not a text"), std::string::npos);
-}
-
-TEST_F(ArgumentTest, RepliesTakeTheirExactFormsAndEscapeText) {
+TEST_F(OwnTableTest, TheBridgeChecksTheArityOnceAndSilently) {
+  const std::string a = Str("a");
   struct Case {
-    void (*reply)(TXML&);
-    const char* expected;
+    std::string request;
+    std::optional<std::string> reply;
   };
   const Case cases[] = {
-      {[](TXML& b) { b.ReplyNumber(-42); }, "<number>-42</number>"},
-      {[](TXML& b) { b.ReplyNumberText("3.5"); }, "<number>3.5</number>"},
-      {[](TXML& b) { b.ReplyString("a<b&c>"); }, "<string>a&lt;b&amp;c&gt;</string>"},
-      {[](TXML& b) { b.ReplyBool(true); }, "<true/>"},
-      {[](TXML& b) { b.ReplyBool(false); }, "<false/>"},
-      {[](TXML& b) { b.ReplyUndefined(); }, "<undefined/>"},
+      {Invoke("Two", {a, a}), "<number>2</number>"},
+      {Invoke("two", {a}), std::nullopt},
+      {Invoke("Two", {a, a, a}), std::nullopt},
+      {Invoke("Two"), std::nullopt},
+      {Invoke("Test", {a, a, a}), "<number>3</number>"},  // a command that reads none ignores any sent
+      {Invoke("Test"), "<number>0</number>"},
+      {Invoke("AddListenLClick", {a}), std::nullopt},  // not in this table
   };
-  for (const auto& c : cases) EXPECT_EQ(WithArgs("", c.reply), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(Call(c.request), c.reply) << c.request;
+  EXPECT_THAT(runs, ElementsAre(2, 3, 0));
+  EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(OwnTableTest, TheHandlersReplyReachesTheMovieAsItIs) {
+  const std::string replies[] = {"<number>-42</number>", "<string>a&lt;b&amp;c&gt;</string>", "<true/>",
+                                 "<undefined/>"};
+  for (const std::string& r : replies) {
+    testBody = [&r](TXML&, const Arguments&) -> std::optional<Reply> { return r; };
+    EXPECT_EQ(Call(Invoke("Test")), r);
+  }
+  testBody = [](TXML&, const Arguments&) -> std::optional<Reply> { return std::nullopt; };
+  EXPECT_EQ(Call(Invoke("Test")), std::nullopt);
+}
+
+TEST_F(OwnTableTest, AnArgumentThatIsNotASingleTextEndsTheRequestWithoutReply) {
+  testBody = [](TXML&, const Arguments& args) -> std::optional<Reply> {
+    args.Text(0);
+    return EncodeNumber(2);
+  };
+  EXPECT_EQ(Call(Invoke("Test", {"<array><property id=\"0\"><number>1</number></property></array>"})), std::nullopt);
+  EXPECT_THAT(errors, ElementsAre("argument 0 is not a text"));
+}
+
+// A handler that calls the movie, which calls the host again before it returns: the inner
+// request has its own arguments and reply, and the outer handler still reads its own after it.
+TEST_F(OwnTableTest, ANestedRequestLeavesTheOuterRequestsArgumentsAlone) {
+  std::optional<std::string> innerReply;
+  Movie().Register("inner", [&](const std::string&) {
+    innerReply = Call(Invoke("Echo", {Str("inner argument")}));
+    return std::string("<undefined/>");
+  });
+  testBody = [](TXML& bridge, const Arguments& args) -> std::optional<Reply> {
+    bridge.SendCallback("inner");
+    return EncodeString(args.Text(0) + " / " + args.Text(1));
+  };
+  EXPECT_EQ(Call(Invoke("Test", {Str("outer"), Str("arguments")})), "<string>outer / arguments</string>");
+  EXPECT_EQ(innerReply, "<string>inner argument</string>");
+  EXPECT_THAT(errors, IsEmpty());
 }
 
 // ---- Errors are contained at the flash-call boundary ----
 
 TEST_F(BridgeTest, MalformedRequestsAreDroppedWithoutReply) {
-  const char* requests[] = {
-      "<invoke name=\"AddListenLClick\"><arguments><string>f</string></arguments>",  // not well-formed
+  const std::string listen = Invoke("AddListenLClick", {Str("f")});
+  const std::string requests[] = {
+      "<invoke name=\"AddListenLClick\"><arguments><string>f</string></arguments>",  // not closed
       "<invoke name=\"AddListenLClick\"/>",                                          // no child
       "",
+      listen + "trailing",
+      listen + listen,
+      R"(<invoke name="AddListenLClick" name="x"><arguments><string>f</string></arguments></invoke>)",
+      R"(<invoke name="AddListenLClick"><arguments><string>f&bogus;</string></arguments></invoke>)",
   };
-  for (const char* r : requests) EXPECT_EQ(Call(r), std::nullopt) << r;
-  EXPECT_EQ(errors.size(), 3u);
+  for (const std::string& r : requests) EXPECT_EQ(Call(r), std::nullopt) << r;
+  EXPECT_EQ(errors.size(), std::size(requests));
   EXPECT_EQ(bridge->FOnLClick, "");
   // The bridge goes on serving the next request.
-  Call(Invoke("AddListenLClick", {Str("f")}));
+  Call(listen);
   EXPECT_EQ(bridge->FOnLClick, "f");
-}
-
-TEST_F(BridgeTest, NestedCallsEachGetTheirOwnReply) {
-  // The host calls the movie during a request; the movie calls the host again before returning.
-  Movie().Register("inner", [this](const std::string&) {
-    flash->OnFlashCall = [this](const std::string&) { bridge->ReplyString("inner reply"); };
-    EXPECT_EQ(Call(Invoke("Anything")), "<string>inner reply</string>");
-    return std::string("<undefined/>");
-  });
-  flash->OnFlashCall = [this](const std::string&) {
-    bridge->ReplyNumber(1);
-    bridge->SendCallback("inner");
-  };
-  EXPECT_EQ(Call(Invoke("Outer")), "<number>1</number>");
 }
 
 // ---- Destruction waits for the bridge's downloads ----

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "protocol/external_interface.h"
+
 namespace gk::test {
 
 // Runs the GUI loop until done() or the timeout; returns done().
@@ -19,8 +21,6 @@ inline bool RunUntil(const std::function<bool()>& done, int timeout_ms = 60000) 
   return done();
 }
 
-inline std::string Invoke(const std::string& name, const std::string& args = "") {
-  return "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>" + args + "</arguments></invoke>";
-}
+inline std::string Invoke(const std::string& name, const std::string& args = "") { return EncodeInvoke(name, args); }
 
 }  // namespace gk::test

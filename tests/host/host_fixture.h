@@ -14,7 +14,7 @@
 
 #include "backends/sim/sim_platform.h"
 #include "backends/sim/sim_player.h"
-#include "bridge/command_table.h"
+#include "commands/command_table.h"
 #include "forms/application.h"
 #include "host/flash_form.h"
 #include "host/flash_loader.h"
@@ -22,6 +22,8 @@
 #include "host/hotkey_form.h"
 #include "host/main_form.h"
 #include "host/transparent_flash_form.h"
+#include "protocol/external_interface.h"
+#include "protocol/external_interface.h"
 #include "seam/gui_loop.h"
 #include "seam/platform.h"
 #include "util/paths.h"
@@ -29,15 +31,17 @@
 
 namespace gk::testing {
 
-inline std::string Str(const std::string& escaped) { return "<string>" + escaped + "</string>"; }
-inline std::string Num(const std::string& n) { return "<number>" + n + "</number>"; }
-inline const std::string kTrue = "<true/>";
-inline const std::string kFalse = "<false/>";
+// Argument elements as the player encodes them.
+inline std::string Str(std::string_view text) { return EncodeString(text); }
+inline std::string Num(std::string_view n) { return EncodeNumberText(n); }
+inline const std::string kTrue = EncodeBool(true);
+inline const std::string kFalse = EncodeBool(false);
 
-inline std::string Invoke(const std::string& name, const std::vector<std::string>& args = {}) {
-  std::string r = "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>";
-  for (const auto& a : args) r += a;
-  return r + "</arguments></invoke>";
+// A call of the movie, with its arguments encoded.
+inline std::string Invoke(std::string_view name, const std::vector<std::string>& args = {}) {
+  std::string encoded;
+  for (const auto& a : args) encoded += a;
+  return EncodeInvoke(name, encoded);
 }
 
 inline const std::vector<std::uint8_t>& FakeBridgeMovie() {
@@ -69,7 +73,7 @@ class HostTest : public ::testing::Test {
     HostBuilder builder;
     builder.WithPlatform(std::make_unique<sim::SimPlatform>())
         .WithFolder(exeFolder.string())
-        .WithCommands(Commands())
+        .WithCommands(CommandTable())
         .WithResources([this](std::string_view type, std::string_view name) -> std::span<const std::uint8_t> {
           if (type != "SWF" || name != "GLIMMERKIT1" || bridgeMovieMissing) throw std::runtime_error("no such resource");
           return FakeBridgeMovie();

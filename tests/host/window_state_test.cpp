@@ -82,7 +82,7 @@ TEST_F(HostTest, SetBorderChangesTheStyleUnderANewHandleButNotOnTheBareWindow) {
 
 TEST_F(HostTest, TitleTransparencyDragAndWindowStateFollowTheirCommands) {
   TFlashForm& form = Made<TFlashForm>("NewWindow");
-  Call(form, Invoke("SetTitle", {Str("Chat &amp; more")}));
+  Call(form, Invoke("SetTitle", {Str("Chat & more")}));
   Call(form, Invoke("SetTitle", {Str("a"), Str("b")}));
   EXPECT_EQ(Native(form).Caption, "Chat & more");
   Call(form, Invoke("SetTransparent", {kTrue}));
@@ -203,7 +203,7 @@ namespace {
 void RunLoopInsideEachCall(TMovieForm& form) {
   form.flash->OnFlashCall = [&form](const std::string& request) {
     GuiLoop::ProcessMessages();
-    form.flashFlashCall(request);
+    return form.flashFlashCall(request);
   };
 }
 

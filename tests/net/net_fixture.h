@@ -69,7 +69,7 @@ class NetTest : public BridgeTest {
   // The movie calls HTTPDownload with its four arguments.
   void Download(const std::string& url, const std::string& saveAs, const std::string& callBack,
                 const std::string& blocks) {
-    EXPECT_EQ(Call(Invoke("HTTPDownload", {Str(Escaped(url)), Str(saveAs), Str(callBack), Str(blocks)})), std::nullopt);
+    EXPECT_EQ(Call(Invoke("HTTPDownload", {Str(url), Str(saveAs), Str(callBack), Str(blocks)})), std::nullopt);
   }
 
   // Runs the GUI loop until every download of the bridge has ended.
@@ -118,12 +118,6 @@ class NetTest : public BridgeTest {
       names.push_back(std::filesystem::relative(e.path(), folder).string());
     std::sort(names.begin(), names.end());
     return names;
-  }
-
-  static std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) out += (c == '&') ? std::string("&amp;") : std::string(1, c);
-    return out;
   }
 
   LoopbackServer server;

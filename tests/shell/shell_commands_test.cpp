@@ -48,7 +48,7 @@ TEST_F(ShellCommandsTest, OpenHttpRunsTheBrowserProgramWithTheAddress) {
     SCOPED_TRACE(c.what);
     desktop->shellCalls.clear();
     desktop->browserCommand = c.command;
-    EXPECT_EQ(Call(Invoke("OpenHTTP", {Str("http://example.com/a?b=1&amp;c=\"2\"")})), std::nullopt);
+    EXPECT_EQ(Call(Invoke("OpenHTTP", {Str("http://example.com/a?b=1&c=\"2\"")})), std::nullopt);
     ASSERT_EQ(desktop->shellCalls.size(), 1u);
     EXPECT_EQ(desktop->shellCalls[0].file, c.file);
     EXPECT_EQ(desktop->shellCalls[0].params, c.params);

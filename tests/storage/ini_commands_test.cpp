@@ -37,7 +37,7 @@ TEST_F(IniCommandsTest, WritersStoreTheirFormsAndIgnoreBadInput) {
   const WriteCase cases[] = {
       {"string", Invoke("IniWriteString", {Str("a.ini"), Str("S"), Str("K"), Str("hello")}), "[S]\r\nK=hello\r\n"},
       {"empty string", Invoke("IniWriteString", {Str("a.ini"), Str("S"), Str("K"), "<string/>"}), "[S]\r\nK=\r\n"},
-      {"escaped text", Invoke("IniWriteString", {Str("a.ini"), Str("S"), Str("K"), Str("Tom &amp; Jerry")}),
+      {"escaped text", Invoke("IniWriteString", {Str("a.ini"), Str("S"), Str("K"), Str("Tom & Jerry")}),
        "[S]\r\nK=Tom & Jerry\r\n"},
       {"number as sent", Invoke("IniWriteInteger", {Str("a.ini"), Str("S"), Str("K"), Num("3.5")}),
        "[S]\r\nK=3.5\r\n"},

@@ -19,8 +19,8 @@ class SavedValuesTest : public testing::BridgeTest {
     BridgeTest::SetUp();
     // A second movie window: its own player control and bridge.
     otherFlash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
-    otherBridge = std::make_unique<TXML>(otherFlash.get());
-    otherFlash->OnFlashCall = [this](const std::string& request) { otherBridge->HandleCall(request); };
+    otherBridge = std::make_unique<TXML>(otherFlash.get(), host->Commands());
+    otherFlash->OnFlashCall = [this](const std::string& request) { return otherBridge->HandleCall(request); };
   }
   void TearDown() override {
     otherBridge.reset();
@@ -52,7 +52,7 @@ TEST_F(SavedValuesTest, NamesDifferInLetterCase) {
 
 TEST_F(SavedValuesTest, RepliesAndGuards) {
   Call(Invoke("SaveValue", {Str("empty"), "<string/>"}));
-  Call(Invoke("SaveValue", {Str("xml"), Str("a&lt;b")}));
+  Call(Invoke("SaveValue", {Str("xml"), Str("a<b")}));
   Call(Invoke("SaveValue", {Str("cn"), Str("中文")}));
   const std::pair<std::string, std::optional<std::string>> cases[] = {
       {Invoke("LoadValue", {Str("empty")}), "<undefined/>"},

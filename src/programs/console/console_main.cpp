@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "backends/sim/sim_platform.h"
-#include "bridge/command_table.h"
+#include "commands/command_table.h"
 #include "programs/console/console.h"
 #include "resource_table.h"
 
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   }
 
   gk::HostBuilder builder;
-  builder.WithPlatform(std::make_unique<gk::sim::SimPlatform>()).WithCommands(gk::Commands());
+  builder.WithPlatform(std::make_unique<gk::sim::SimPlatform>()).WithCommands(gk::CommandTable());
   if (!folder.empty()) builder.WithFolder(folder);
   if (!packed.empty()) builder.WithPack(packed);
   if (!haveMovie) {

@@ -8,29 +8,9 @@
 #include <utility>
 
 #include "player_page.h"
+#include "protocol/external_interface.h"
 
 namespace gk::gtk {
-namespace {
-
-std::string EscapeXml(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string Invoke(const std::string& name, const std::string& arguments = {}) {
-  return "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>" + arguments + "</arguments></invoke>";
-}
-
-}  // namespace
 
 std::optional<std::uint32_t> SwfBackgroundColor(const std::vector<std::uint8_t>& swf) {
   if (swf.size() < 8 || swf[1] != 'W' || swf[2] != 'S') return std::nullopt;
@@ -141,7 +121,7 @@ void FlashView::StartLoad(const std::string& url) {
     movie_urls_.erase(movie_urls_.begin(), at - 1);
   }
   const std::weak_ptr<bool> alive = alive_;
-  page_->Call(Invoke("$gkLoad", "<string>" + EscapeXml(url) + "</string>"));
+  page_->Call(EncodeInvoke("$gkLoad", EncodeString(url)));
   if (alive.expired()) return;  // a call of the movie to the host during the load closed the view
   loading_url_ = url;
   load_polls_ = 0;
@@ -154,7 +134,7 @@ gboolean FlashView::PollLoad(gpointer data) {
   const std::weak_ptr<bool> alive = self->alive_;
   std::string where;
   try {
-    where = self->page_->Call(Invoke("$gkLevel0"));
+    where = self->page_->Call(EncodeInvoke("$gkLevel0"));
   } catch (const std::exception&) {
   }
   // The new movie's first frame may run inside that call, and its call to the host may close the
@@ -189,18 +169,18 @@ void FlashView::LoadMovieFile(const std::string& path) {
 }
 
 void FlashView::Play() {
-  Enqueue([this] { page_->Call(Invoke("$gkPlay")); });
+  Enqueue([this] { page_->Call(EncodeInvoke("$gkPlay")); });
 }
 
 void FlashView::Stop() {
-  Enqueue([this] { page_->Call(Invoke("$gkStop")); });
+  Enqueue([this] { page_->Call(EncodeInvoke("$gkStop")); });
 }
 
 void FlashView::Rewind() { GotoFrame(0); }
 
 void FlashView::GotoFrame(int frame) {
   Enqueue([this, frame] {
-    page_->Call(Invoke("$gkGoto", "<number>" + std::to_string(frame + 1) + "</number>"));
+    page_->Call(EncodeInvoke("$gkGoto", EncodeNumber(frame + 1)));
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include "flash_context.h"
 #include "link.h"
+#include "protocol/external_interface.h"
 
 namespace gk::gtk {
 namespace {
@@ -18,29 +19,17 @@ constexpr const char* kFailedCall = "<invoke name=\"$gkFailed\"";
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// The text of each argument of an external-interface request (<number>, <string>, ...).
+// The text of each argument of a request the page makes (<number>, <string>, ...); none when it
+// is malformed or an argument is not a text.
 std::vector<std::string> Arguments(const std::string& request) {
-  struct State {
-    int depth = 0;  // 1: <invoke>, 2: <arguments>, 3: an argument
-    std::vector<std::string> args;
-  } state;
-  GMarkupParser parser{};
-  parser.start_element = [](GMarkupParseContext*, const gchar*, const gchar**, const gchar**, gpointer data, GError**) {
-    auto* s = static_cast<State*>(data);
-    if (++s->depth == 3) s->args.emplace_back();
-  };
-  parser.end_element = [](GMarkupParseContext*, const gchar*, gpointer data, GError**) {
-    --static_cast<State*>(data)->depth;
-  };
-  parser.text = [](GMarkupParseContext*, const gchar* text, gsize size, gpointer data, GError**) {
-    auto* s = static_cast<State*>(data);
-    if (s->depth >= 3) s->args.back().append(text, size);
-  };
-  GMarkupParseContext* context = g_markup_parse_context_new(&parser, G_MARKUP_DEFAULT_FLAGS, &state, nullptr);
-  const bool ok = g_markup_parse_context_parse(context, request.data(), static_cast<gssize>(request.size()), nullptr) &&
-                  g_markup_parse_context_end_parse(context, nullptr);
-  g_markup_parse_context_free(context);
-  return ok ? state.args : std::vector<std::string>{};
+  std::vector<std::string> texts;
+  try {
+    if (std::optional<Request> parsed = ParseRequest(request))
+      for (int i = 0; i < parsed->arguments.Count(); ++i) texts.push_back(parsed->arguments.Text(i));
+  } catch (const std::runtime_error&) {
+    return {};
+  }
+  return texts;
 }
 
 // The attempt a request of the page belongs to, or 0 when it names none.
@@ -166,16 +155,11 @@ std::optional<std::string> PlayerPage::HandleRequest(const std::string& request)
     return std::nullopt;
   }
   if (!handler) return std::nullopt;
-  try {
-    // A copy: the handler may destroy this page.
-    auto call = handler;
-    return call(request);
-  } catch (const link::Closed&) {
-    throw;
-  } catch (...) {
-    // An error in the host's handler ends the request with no reply; nothing reaches the movie.
-    return std::nullopt;
-  }
+  // A copy: the handler may destroy this page. Errors on the request's way end at the player
+  // control (DeliverFlashCall) with no reply; the link answers the page with no value for any
+  // that comes this far.
+  auto call = handler;
+  return call(request);
 }
 
 std::string PlayerPage::Call(const std::string& request) {

@@ -1,4 +1,4 @@
-#include "bridge/xml_escape.h"
+#include "protocol/xml_escape.h"
 
 namespace gk {
 namespace {

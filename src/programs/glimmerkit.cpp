@@ -32,11 +32,8 @@ const char kHelp[] =
     "            every error, one line each with the time it took, on standard error\n"
     "  --help    print this text\n";
 
-// One line per event: what, how long, the text, and the answer.
-const auto gStart = std::chrono::steady_clock::now();
-
-void PrintTrace(const gk::TraceEvent& e) {
-  const auto start = gStart;
+// One line per event: when (seconds since start), what, how long, the text, and the answer.
+void PrintTrace(const gk::TraceEvent& e, std::chrono::steady_clock::time_point start) {
   double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   double us = std::chrono::duration<double, std::micro>(e.took).count();
   switch (e.kind) {
@@ -57,6 +54,7 @@ void PrintTrace(const gk::TraceEvent& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto start = std::chrono::steady_clock::now();
   bool trace = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -85,7 +83,9 @@ int main(int argc, char** argv) {
       .WithResources(gk::resources::FindResource)
       .WithPack(gk::ExePath())  // the skin may travel inside this executable
       .WithCommands(gk::CommandTable());
-  if (trace) builder.WithTrace(PrintTrace);
+  if (trace) {
+    builder.WithTrace([start](const gk::TraceEvent& e) { PrintTrace(e, start); });
+  }
   std::unique_ptr<gk::Host> host;
   try {
     host = builder.Build();

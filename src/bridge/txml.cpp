@@ -1,8 +1,7 @@
 #include "bridge/txml.h"
 
-#include <chrono>
+#include <algorithm>
 #include <stdexcept>
-#include <thread>
 
 #include "protocol/external_interface.h"
 #include "seam/gui_loop.h"
@@ -13,14 +12,30 @@ TXML::TXML(TTransparentFlashPlayerControl* flash, std::span<const Command> comma
     : FFlash(flash), FCommands(commands) {}
 
 TXML::~TXML() {
-  for (TThread* manager : FDownManagers) manager->Terminate();
-  // The managers leave the list through calls they hand to the GUI thread, so keep it running.
-  while (!FDownManagers.empty()) {
-    GuiLoop::ProcessMessages();
-    if (!FDownManagers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  // Leaving the list is a manager's last step on its own thread; wait until that thread is over.
-  if (FEndedDownload.joinable()) FEndedDownload.join();
+  FLifetime.End();  // a download that ends from now on finds the bridge gone
+  for (const auto& manager : FDownManagers) manager->Terminate();
+  // A manager may be waiting for the GUI thread to take its report: keep the loop running.
+  GuiLoop::RunUntil([this] {
+    return std::all_of(FDownManagers.begin(), FDownManagers.end(), [](const auto& m) { return m->Ended(); });
+  });
+  FDownManagers.clear();
+}
+
+void TXML::StartDownload(std::unique_ptr<TThread> download) {
+  TThread& started = *FDownManagers.emplace_back(std::move(download));
+  started.Start([this, token = FLifetime.Token(), &started] {
+    GuiLoop::Post([this, token, &started] {
+      if (token.Alive()) DownloadEnded(&started);
+    });
+  });
+}
+
+void TXML::DownloadEnded(const TThread* download) {
+  auto it = std::find_if(FDownManagers.begin(), FDownManagers.end(), [download](const auto& m) { return m.get() == download; });
+  if (it == FDownManagers.end()) return;
+  std::unique_ptr<TThread> ended = std::move(*it);
+  FDownManagers.erase(it);
+  ended.reset();  // its thread has ended or is about to: the join waits at most a moment
 }
 
 std::optional<std::string> TXML::HandleCall(const std::string& request) { return ProcessRequest(request); }

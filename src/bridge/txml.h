@@ -2,14 +2,15 @@
 // The bridge of one movie window: it parses each of the movie's requests into a value, runs the
 // handler of the command table's row the request names, gives back the handler's reply, and
 // calls back into the movie.
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "bridge/command.h"
+#include "seam/lifetime.h"
 #include "seam/player_control.h"
 #include "seam/thread.h"
 
@@ -19,8 +20,8 @@ class TXML {
  public:
   // `commands` is the table the bridge serves; it outlives the bridge.
   TXML(TTransparentFlashPlayerControl* flash, std::span<const Command> commands);
-  // Stops the bridge's downloads and waits, with the GUI loop running, until they have gone and
-  // their threads have ended.
+  // Stops the bridge's downloads and runs the GUI loop (their reports may still be queued) until
+  // their threads have ended; then joins and frees them.
   virtual ~TXML();
   TXML(const TXML&) = delete;
   TXML& operator=(const TXML&) = delete;
@@ -35,6 +36,9 @@ class TXML {
   // (see EncodeString, EncodeNumber), and runs it in the movie. Throws when the movie has no such function.
   void SendCallback(std::string_view function, std::string_view arguments = {});
 
+  // Keeps a download thread and starts it. It stays in FDownManagers until its body has ended.
+  void StartDownload(std::unique_ptr<TThread> download);
+
   // Event firers: each calls the movie function its listener names, if any.
   void FireStartDrag();
   void FireEndDrag();
@@ -47,11 +51,8 @@ class TXML {
 
   // ---- Fields ----
   // The bridge's running downloads (download manager threads), in order of creation. Changed
-  // only on the GUI thread; each removes itself when it ends.
-  std::vector<TThread*> FDownManagers;
-  // The thread of the manager that left FDownManagers last, finishing its last steps: joined
-  // when the next one leaves, and by the destructor, so that no download thread outlives its bridge.
-  std::thread FEndedDownload;
+  // only on the GUI thread; each leaves (and is joined) through a call queued when it has ended.
+  std::vector<std::unique_ptr<TThread>> FDownManagers;
   TTransparentFlashPlayerControl* FFlash;
   bool FDragEnabled = false;
   std::string FOnStartDrag;
@@ -65,8 +66,10 @@ class TXML {
 
  private:
   void Fire(const std::string& listener);
+  void DownloadEnded(const TThread* download);
 
   CommandIndex FCommands;
+  Lifetime FLifetime;
 };
 
 }  // namespace gk

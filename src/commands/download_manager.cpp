@@ -1,6 +1,7 @@
 #include "commands/download_manager.h"
 
 #include <algorithm>
+#include <stop_token>
 
 #include "bridge/txml.h"
 #include "commands/block_plan.h"
@@ -11,47 +12,21 @@
 
 namespace gk {
 
-TDownManager::TDownManager(TXML& owner)
-    : FOwner(owner),
+TDownManager::TDownManager(TXML& owner, std::string url, const std::string& saveAs, std::string callBack,
+                           std::int32_t blockCount)
+    : FBlockCount(blockCount),
+      FOwner(owner),
+      FURL(std::move(url)),
+      FFileName(ResolveMoviePath(saveAs)),
+      FCallBack(std::move(callBack)),
       FHeadClient(std::make_unique<HttpClient>(CurrentHost().NetSettings().head)),
-      FSettings(CurrentHost().NetSettings()) {
-  FreeOnTerminate = true;
-  FOwner.FDownManagers.push_back(this);
-}
+      FSettings(CurrentHost().NetSettings()) {}
 
-TDownManager::~TDownManager() {
-  Terminate();
-  for (auto& worker : FDownloaders) worker.reset();  // each is stopped and waited for, in block order
-  FDownloaders.clear();
-  FHeadClient->Disconnect();
-  FHeadClient.reset();
-  // Last, once the blocks are freed: the owner takes this thread over and joins it, so a bridge
-  // that waits for its list to empty outlives every thread of its downloads.
-  Synchronize([this] { RemoveFromOwner(); });
-}
-
-void TDownManager::Start(const std::string& url, const std::string& saveAs, const std::string& callBack,
-                         std::int32_t blockCount) {
-  FURL = url;
-  FBlockCount = blockCount;
-  FCallBack = callBack;
-  FFileName = ResolveMoviePath(saveAs);
-  TThread::Start();
-}
+TDownManager::~TDownManager() { StopAndWait(); }
 
 void TDownManager::ReportProgress() {
   if (FCallBack.empty()) return;
   FOwner.SendCallback(FCallBack, EncodeString(FURL) + EncodeNumber(FTotalSize) + EncodeNumber(FDone));
-}
-
-void TDownManager::RemoveFromOwner() {
-  auto& list = FOwner.FDownManagers;
-  auto it = std::find(list.begin(), list.end(), this);
-  if (it != list.end()) list.erase(it);
-  // This thread ends right after; the manager that left before has ended or is about to (its
-  // last steps need nothing from the GUI thread), so joining it here waits at most a moment.
-  if (FOwner.FEndedDownload.joinable()) FOwner.FEndedDownload.join();
-  FOwner.FEndedDownload = ReleaseThread();
 }
 
 void TDownManager::BlockFinished() {
@@ -61,6 +36,24 @@ void TDownManager::BlockFinished() {
 }
 
 void TDownManager::Execute() {
+  // The workers go on this thread, before the bridge hears that the download has ended.
+  struct Release {
+    TDownManager& manager;
+    ~Release() { manager.ReleaseWorkers(); }
+  } release{*this};
+  // A stop ends the HEAD request in progress at once (the blocks' requests end as they go).
+  std::stop_callback closeHead(StopToken(), [this] { FHeadClient->Disconnect(); });
+  Download();
+}
+
+void TDownManager::ReleaseWorkers() {
+  Terminate();
+  for (auto& worker : FDownloaders) worker.reset();  // each is stopped and waited for, in block order
+  FDownloaders.clear();
+  FHeadClient->Disconnect();
+}
+
+void TDownManager::Download() {
   FTotalSize = AskTotalSize();
   if (FTotalSize <= 0) return GiveUp();
   if (!PlanBlocks()) return;  // fewer than one block asked for: nothing to do
@@ -119,7 +112,7 @@ void TDownManager::PollOnce() {
 
 void TDownManager::WaitForPoll() {
   std::unique_lock lock(FFinishedMutex);
-  FFinishedSignal.wait_for(lock, FSettings.pollInterval, [this] { return FFinishedBlocks >= FBlockCount; });
+  FFinishedSignal.wait_for(lock, StopToken(), FSettings.pollInterval, [this] { return FFinishedBlocks >= FBlockCount; });
 }
 
 bool TDownManager::AnyRunning() const {

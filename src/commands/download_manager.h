@@ -1,7 +1,7 @@
 #pragma once
-// One HTTPDownload: a self-destroying thread that asks the server for the entity's size, splits
-// it into blocks fetched side by side by TDownloader workers, reports the growing byte count to
-// a movie function, and writes the file in one pass once every block is in.
+// One HTTPDownload: a thread, kept by its bridge, that asks the server for the entity's size,
+// splits it into blocks fetched side by side by TDownloader workers, reports the growing byte
+// count to a movie function, and writes the file in one pass once every block is in.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -24,19 +24,14 @@ inline constexpr std::int64_t kLargestEntity = 0x7FFFFFFF;
 
 class TDownManager : public TThread {
  public:
-  // Made on the GUI thread, suspended; lists itself on the owner's FDownManagers.
-  explicit TDownManager(TXML& owner);
-  // Runs on the manager's own thread when its body ends: stops and releases its workers, then
-  // leaves the owner's list (on the GUI thread), handing its thread to the owner to join.
+  // Made on the GUI thread, suspended, with the movie's arguments; its bridge starts it
+  // (TXML::StartDownload) and frees it once it has ended.
+  TDownManager(TXML& owner, std::string url, const std::string& saveAs, std::string callBack, std::int32_t blockCount);
+  // Stops the download and waits for its thread (which has released its workers by then).
   ~TDownManager() override;
-
-  // On the GUI thread: takes the movie's arguments and lets the thread run.
-  void Start(const std::string& url, const std::string& saveAs, const std::string& callBack, std::int32_t blockCount);
 
   // On the GUI thread: tells the movie function FCallBack the URL, total and bytes done.
   void ReportProgress();
-  // On the GUI thread: takes this manager off its owner's list and hands its thread over.
-  void RemoveFromOwner();
 
   // For the workers.
   const std::string& URL() const { return FURL; }
@@ -49,6 +44,9 @@ class TDownManager : public TThread {
   void Execute() override;
 
  private:
+  void Download();
+  // Stops the workers and waits for them, in block order; closes the HEAD client.
+  void ReleaseWorkers();
   // HEAD request: the entity's size, or -1 when it failed, gave no length or one too large.
   std::int64_t AskTotalSize();
   // Reports a download that cannot start (FDone -1) and ends.
@@ -75,7 +73,7 @@ class TDownManager : public TThread {
 
   NetSettings FSettings;
   std::mutex FFinishedMutex;
-  std::condition_variable FFinishedSignal;
+  std::condition_variable_any FFinishedSignal;  // a block is in, or the download is stopped
   std::int32_t FFinishedBlocks = 0;
 };
 

@@ -1,31 +1,19 @@
 #include "commands/downloader.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "commands/block_receiver.h"
 #include "commands/download_manager.h"
 
 namespace gk {
-namespace {
-
-// How often a pausing worker looks whether it has been stopped.
-constexpr std::chrono::milliseconds kStopCheck{10};
-
-}  // namespace
 
 TDownloader::TDownloader(TDownManager& manager)
     : FManager(manager), FClient(std::make_unique<HttpClient>(manager.Settings().block)) {}
 
 TDownloader::~TDownloader() {
-  try {
-    Terminate();
-    FClient->Disconnect();
-    WaitFor();
-  } catch (...) {
-    // Nothing can be done about a worker that will not end; its manager is going away.
-  }
+  Terminate();
+  FClient->Disconnect();  // a request in progress fails at once
+  WaitFor();
 }
 
 void TDownloader::SetRange(ByteRange range) {
@@ -68,13 +56,6 @@ bool TDownloader::Attempt() {
   }
   // A body that ended early leaves the block incomplete: it is fetched again.
   return receiver.Complete();
-}
-
-void TDownloader::PauseUnlessStopped(std::chrono::milliseconds pause) {
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point until = Clock::now() + pause;
-  for (Clock::time_point now = Clock::now(); !Terminated() && now < until; now = Clock::now())
-    std::this_thread::sleep_for(std::min<Clock::duration>(kStopCheck, until - now));
 }
 
 }  // namespace gk

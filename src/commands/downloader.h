@@ -36,8 +36,6 @@ class TDownloader : public TThread {
 
  private:
   bool Attempt();
-  // Waits before the next attempt, ending early when the worker is stopped.
-  void PauseUnlessStopped(std::chrono::milliseconds pause);
 
   TDownManager& FManager;
   std::int64_t FRangeStart = 0;

@@ -31,8 +31,7 @@ std::optional<Reply> DoHTTPDownload(TXML& bridge, const Arguments& args) {
   // nothing starts and nothing is reported.
   if (HasParentStep(saveAs) || LooksAbsolute(saveAs)) return std::nullopt;
 
-  auto* manager = new TDownManager(bridge);  // destroys itself when its body ends
-  manager->Start(url, saveAs, callBack, blockCount);
+  bridge.StartDownload(std::make_unique<TDownManager>(bridge, url, saveAs, callBack, blockCount));
   return std::nullopt;
 }
 

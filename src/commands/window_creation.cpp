@@ -95,15 +95,15 @@ void MainBackOnTop(Kind kind) {
 
 TMovieForm& Make(Kind kind, const WindowArgs& a) {
   TMainForm& owner = TheMainForm();
-  TMovieForm* form = kind == Kind::Plain ? static_cast<TMovieForm*>(new TFlashForm(&owner))
-                                         : static_cast<TMovieForm*>(new TTransparentFlashForm(&owner));
-  Arrange(*form, kind, a);
-  Place(*form, kind);
-  form->Show();
+  TMovieForm& form = kind == Kind::Plain ? static_cast<TMovieForm&>(owner.Own(std::make_unique<TFlashForm>(&owner)))
+                                         : owner.Own(std::make_unique<TTransparentFlashForm>(&owner));
+  Arrange(form, kind, a);
+  Place(form, kind);
+  form.Show();
   // Only the movie: the new window's player neither starts nor goes to a frame.
-  form->flash->SetMovie(ResolveMoviePath(a.Movie));
+  form.flash->SetMovie(ResolveMoviePath(a.Movie));
   MainBackOnTop(kind);
-  return *form;
+  return form;
 }
 
 void Reuse(TMovieForm& form, Kind kind, const WindowArgs& a) {

@@ -1,5 +1,7 @@
 #include "forms/application.h"
 
+#include <algorithm>
+
 #include "forms/form.h"
 #include "seam/platform.h"
 #include "util/host_context.h"
@@ -39,6 +41,15 @@ void TApplication::AddForm(std::unique_ptr<TForm> form) {
   FForms.push_back(std::move(form));
 }
 
+void TApplication::DestroyForm(TForm& form) {
+  auto it = std::find_if(FForms.begin(), FForms.end(), [&form](const auto& f) { return f.get() == &form; });
+  if (it == FForms.end()) return;
+  std::unique_ptr<TForm> gone = std::move(*it);
+  FForms.erase(it);
+  if (gone.get() == FMainForm) FMainForm = nullptr;
+  TForm::Destroy(std::move(gone));
+}
+
 void TApplication::ShowMainForm() {
   if (FMainForm) FMainForm->Show();
 }
@@ -48,7 +59,7 @@ void TApplication::DestroyForms() {
     std::unique_ptr<TForm> last = std::move(FForms.back());
     FForms.pop_back();
     if (last.get() == FMainForm) FMainForm = nullptr;
-    last.reset();
+    TForm::Destroy(std::move(last));
   }
   FMainForm = nullptr;
   if (FHandle != 0) {

@@ -32,6 +32,8 @@ class TApplication {
   // Takes a form the application owns; the first one becomes the main form.
   void AddForm(std::unique_ptr<TForm> form);
   TForm* MainForm() const { return FMainForm; }
+  // Destroys one of the application's forms (none when it is not one of them).
+  void DestroyForm(TForm& form);
 
   // What the message loop does when it starts: shows the main form.
   void ShowMainForm();

@@ -52,17 +52,33 @@ bool PostMessage(HWND window, unsigned msg, std::uintptr_t wParam, std::string l
   return true;
 }
 
-TForm::TForm(TForm* owner, std::string className) : FClassName(std::move(className)), FOwner(owner) {
-  if (FOwner) FOwner->FOwned.push_back(this);
-}
+TForm::TForm(TForm* owner, std::string className) : FClassName(std::move(className)), FOwner(owner) {}
 
 TForm::~TForm() {
-  *FAlive = false;
-  // The owner destroys what it owns; each owned form leaves this list as it goes.
-  while (!FOwned.empty()) FOwned.front()->Free();
+  FLifetime.End();
+  // The owner destroys what it owns, the first made first.
+  while (!FOwned.empty()) {
+    std::unique_ptr<TForm> owned = std::move(FOwned.front());
+    FOwned.erase(FOwned.begin());
+    Destroy(std::move(owned));
+  }
   for (TTransparentFlashPlayerControl* control : std::vector(FControls)) control->SetParent(nullptr);
   DestroyHandle();
-  if (FOwner) std::erase(FOwner->FOwned, this);
+}
+
+void TForm::Destroy(std::unique_ptr<TForm> form) {
+  // Its tokens expire first: the rest of its destruction may run the GUI loop (a bridge waiting
+  // for its downloads), and work queued for it must not reach it then.
+  form->FLifetime.End();
+  form.reset();
+}
+
+void TForm::AdoptOwned(std::unique_ptr<TForm> form) { FOwned.push_back(std::move(form)); }
+
+std::vector<TForm*> TForm::OwnedForms() const {
+  std::vector<TForm*> forms;
+  for (const auto& form : FOwned) forms.push_back(form.get());
+  return forms;
 }
 
 // ---- Native window ----
@@ -283,16 +299,7 @@ void TForm::Close() {
 }
 
 void TForm::Release() {
-  std::weak_ptr<bool> alive = FAlive;
-  GuiLoop::Post([this, alive] {
-    auto token = alive.lock();
-    if (!token || !*token) return;
-    // A nested loop (a modal box inside a call of this form's movie) runs this early: the form
-    // must outlive that call, which asks again when it is over (ReleaseIfPending).
-    if (InCall()) {
-      FReleasePending = true;
-      return;
-    }
+  FLifetime.EndLater([this] {
     try {
       Free();
     } catch (...) {
@@ -301,21 +308,19 @@ void TForm::Release() {
   });
 }
 
-void TForm::ReleaseIfPending() {
-  if (!FReleasePending) return;
-  FReleasePending = false;
-  Release();
-}
-
 void TForm::Free() {
-  *FAlive = false;
-  delete this;
+  if (!FOwner) {
+    Application().DestroyForm(*this);
+    return;
+  }
+  auto it = std::find_if(FOwner->FOwned.begin(), FOwner->FOwned.end(), [this](const auto& f) { return f.get() == this; });
+  if (it == FOwner->FOwned.end()) return;
+  std::unique_ptr<TForm> self = std::move(*it);
+  FOwner->FOwned.erase(it);
+  Destroy(std::move(self));
 }
 
-bool TForm::InCall() const {
-  return std::any_of(FControls.begin(), FControls.end(),
-                     [](const TTransparentFlashPlayerControl* c) { return c->InCall(); });
-}
+bool TForm::InCall() const { return FLifetime.InCall(); }
 
 // ---- Mouse capture ----
 
@@ -393,6 +398,7 @@ TTransparentFlashPlayerControl* TForm::ControlAt(Point p) {
 // ---- Events ----
 
 void TForm::Guarded(const std::function<void()>& fn) {
+  Lifetime::Call call(FLifetime);
   try {
     fn();
   } catch (...) {

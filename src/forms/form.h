@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "seam/lifetime.h"
 #include "seam/player_control.h"
 #include "seam/window_system.h"
 
@@ -32,7 +33,8 @@ struct Message {
 
 class TForm : public WindowEvents {
  public:
-  // The owner (none for the application's own forms) destroys this form when it is destroyed.
+  // A form made with an owner is handed to it (Own); the owner destroys it when it is destroyed.
+  // A form without one is the application's (TApplication::AddForm) or its maker's.
   TForm(TForm* owner, std::string className);
   ~TForm() override;
   TForm(const TForm&) = delete;
@@ -40,7 +42,16 @@ class TForm : public WindowEvents {
 
   const std::string& ClassName() const { return FClassName; }
   TForm* Owner() const { return FOwner; }
-  const std::vector<TForm*>& OwnedForms() const { return FOwned; }
+  // Takes a form made with this one as its owner.
+  template <class Form>
+  Form& Own(std::unique_ptr<Form> form) {
+    Form& owned = *form;
+    AdoptOwned(std::move(form));
+    return owned;
+  }
+  std::vector<TForm*> OwnedForms() const;
+  // Destroys a form its holder lets go of; work queued for it no longer reaches it.
+  static void Destroy(std::unique_ptr<TForm> form);
 
   // The native window, made on first use.
   HWND Handle();
@@ -91,14 +102,16 @@ class TForm : public WindowEvents {
   // Asks FormClose for the close action: the application's main form ends the program, caHide
   // hides, caFree frees the form later from the GUI loop (Release).
   void Close();
-  // Frees the form once the current call has returned and pending messages have run.
+  // Frees the form once the current call has returned and no call of the form is running
+  // (seam/lifetime.h): a window closed from inside its own event or movie call outlives it.
   void Release();
-  // Asks again for a release that had to wait for a movie call to end.
-  void ReleaseIfPending();
-  // Frees the form now. Deferred work that still names it (an earlier Release) finds it gone.
+  // Frees the form now through its holder: its owner or the application (a form its maker holds
+  // is freed by its maker). Deferred work that still names it (an earlier Release) finds it gone.
   void Free();
-  // A movie call is in progress on one of the form's controls.
+  // An event of the form, or a call of its movie, is in progress.
   bool InCall() const;
+  // Its events and the calls of its controls' movies run as calls of this lifetime.
+  Lifetime& Life() { return FLifetime; }
 
   // ---- Mouse capture ----
   bool MouseCapture();
@@ -131,6 +144,7 @@ class TForm : public WindowEvents {
   virtual void WndProc(Message& message);
 
  private:
+  void AdoptOwned(std::unique_ptr<TForm> form);
   void CreateHandle();
   void DestroyHandle();
   void RecreateWnd();
@@ -144,7 +158,7 @@ class TForm : public WindowEvents {
 
   std::string FClassName;
   TForm* FOwner;
-  std::vector<TForm*> FOwned;
+  std::vector<std::unique_ptr<TForm>> FOwned;
   HWND FHandle = 0;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   std::string FCaption;
@@ -156,10 +170,8 @@ class TForm : public WindowEvents {
   bool FVisible = false;
   TWindowState FWindowState = TWindowState::wsNormal;
   bool FAligning = false;
-  bool FReleasePending = false;
   std::vector<TTransparentFlashPlayerControl*> FControls;
-  // Lets deferred work (Release) find out whether the form still exists.
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  Lifetime FLifetime;
 };
 
 // The form whose native window has this handle, or none.

@@ -10,7 +10,7 @@ namespace gk {
 
 TPopupMenu::TPopupMenu() = default;
 
-TPopupMenu::~TPopupMenu() { *FAlive = false; }
+TPopupMenu::~TPopupMenu() = default;
 
 int TPopupMenu::IndexOf(const TMenuItem* item) const {
   for (std::size_t i = 0; i < FItems.size(); ++i)
@@ -37,10 +37,9 @@ void TPopupMenu::Popup(Point at) {
     captions.push_back(item->Caption);
     shown.push_back(item.get());
   }
-  std::weak_ptr<bool> alive = FAlive;
-  CurrentPlatform().Menus().TrackPopupMenu(captions, at, [this, alive, shown](std::size_t index) {
-    auto token = alive.lock();
-    if (!token || !*token || index >= shown.size()) return;
+  // The pick may come after the menu has gone.
+  CurrentPlatform().Menus().TrackPopupMenu(captions, at, [this, token = FLifetime.Token(), shown](std::size_t index) {
+    if (!token.Alive() || index >= shown.size()) return;
     // The item may have gone while the menu was open (its maker was destroyed).
     int now = IndexOf(shown[index]);
     if (now < 0) return;

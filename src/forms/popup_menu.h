@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "seam/lifetime.h"
 #include "seam/window_system.h"
 
 namespace gk {
@@ -47,7 +48,7 @@ class TPopupMenu {
 
  private:
   std::vector<std::unique_ptr<TMenuItem>> FItems;
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  Lifetime FLifetime;
 };
 
 }  // namespace gk

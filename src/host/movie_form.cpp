@@ -39,11 +39,6 @@ void TMovieForm::FreeBridge() {
 
 std::optional<std::string> TMovieForm::flashFlashCall(const std::string& request) {
   if (!FBridge) return std::nullopt;
-  // A release that came while this call ran is asked for again once it is over.
-  struct AfterCall {
-    TForm& form;
-    ~AfterCall() { form.ReleaseIfPending(); }
-  } after{*this};
   return FBridge->HandleCall(request);
 }
 

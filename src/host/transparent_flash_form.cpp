@@ -42,12 +42,12 @@ void TTransparentFlashForm::FormClose(TCloseAction& action) { action = TCloseAct
 
 void TTransparentFlashForm::WMReloadMovie(Message& message) {
   flash->Stop();
-  std::erase_if(FRetired, [](const auto& control) { return !control->InCall(); });
-  if (flash->InCall()) {
-    flash->SetParent(nullptr);
-    FRetired.push_back(std::move(flash));
-  }
-  flash.reset();
+  // The old control leaves the form now. Inside a call of its movie (a nested loop ran this
+  // reload) it goes once no call of the form is running; otherwise at once.
+  flash->SetParent(nullptr);
+  std::shared_ptr<TTransparentFlashPlayerControl> old = std::move(flash);
+  if (old->InCall()) Life().EndLater([old] {});
+  old.reset();
   flash = NewPlayer();
   flash->SetAlignClient(true);
   if (FBridge) FBridge->FFlash = flash.get();

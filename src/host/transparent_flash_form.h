@@ -25,10 +25,6 @@ class TTransparentFlashForm : public TMovieForm {
  private:
   void FormCreate();
   void FormDestroy();
-
-  // Controls replaced while a call of their movie was still in progress (a nested loop ran the
-  // reload); freed once that call is over.
-  std::vector<std::unique_ptr<TTransparentFlashPlayerControl>> FRetired;
 };
 
 // Frees the host's windows of this class, always the first, until there are none.

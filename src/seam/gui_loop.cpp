@@ -12,6 +12,7 @@ namespace {
 struct Queue {
   std::mutex mutex;
   std::deque<std::function<void()>> items;
+  std::condition_variable queued;  // for RunUntil, which sleeps on the empty queue
   std::function<void()> waker;
   std::thread::id guiThread = std::this_thread::get_id();
 };
@@ -40,6 +41,7 @@ void GuiLoop::Post(std::function<void()> fn) {
     TheQueue().items.push_back(std::move(fn));
     waker = TheQueue().waker;
   }
+  TheQueue().queued.notify_all();
   if (waker) waker();
 }
 
@@ -79,6 +81,14 @@ int GuiLoop::ProcessMessages() {
     }
     fn();
     ++ran;
+  }
+}
+
+void GuiLoop::RunUntil(const std::function<bool()>& done) {
+  while (!done()) {
+    if (ProcessMessages() > 0) continue;
+    std::unique_lock lock(TheQueue().mutex);
+    TheQueue().queued.wait(lock, [] { return !TheQueue().items.empty(); });
   }
 }
 

@@ -23,6 +23,11 @@ class GuiLoop {
   // Runs everything queued so far (and what that queues in turn); returns how many ran.
   static int ProcessMessages();
 
+  // Runs queued work until done() holds (nothing when it holds already), sleeping while the
+  // queue is empty. What makes done() true must queue something (a thread's last step does),
+  // which wakes the wait.
+  static void RunUntil(const std::function<bool()>& done);
+
   // Called after something was queued, from the queuing thread: a backend wakes its loop.
   static void SetWaker(std::function<void()> waker);
 

@@ -69,9 +69,9 @@ std::string TTransparentFlashPlayerControl::CallFunction(const std::string& requ
 void TTransparentFlashPlayerControl::SetReturnValue(const std::string& reply) { FBackend->SetReturnValue(reply); }
 
 std::optional<std::string> TTransparentFlashPlayerControl::DeliverFlashCall(const std::string& request) {
+  Lifetime::Call call(FLifetime);
   std::optional<std::string> reply;
   auto start = Trace::On() ? Clock::now() : Clock::time_point{};
-  ++FCalls;
   try {
     if (OnFlashCall) reply = OnFlashCall(request);
     if (reply) SetReturnValue(*reply);
@@ -82,7 +82,6 @@ std::optional<std::string> TTransparentFlashPlayerControl::DeliverFlashCall(cons
     reply.reset();
     Trace::Emit({TraceEvent::Kind::Error, "unknown error", std::nullopt, {}, this});
   }
-  --FCalls;
   if (Trace::On()) Trace::Emit({TraceEvent::Kind::Request, request, reply, Clock::now() - start, this});
   return reply;
 }

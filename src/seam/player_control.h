@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "seam/lifetime.h"
+
 namespace gk {
 
 class TTransparentFlashPlayerControl;
@@ -97,7 +99,7 @@ class TTransparentFlashPlayerControl {
 
   PlayerBackend& Backend() { return *FBackend; }
   // A call of the movie is in progress on this control (the control must outlive it).
-  bool InCall() const { return FCalls > 0; }
+  bool InCall() const { return FLifetime.InCall(); }
 
   // ---- Its place in a form ----
   // The form the control sits on (none until it is placed); the form fits itself or the
@@ -130,8 +132,9 @@ class TTransparentFlashPlayerControl {
   bool FVisible = true;
   bool FAlignClient = false;
   TPopupMenu* FPopupMenu = nullptr;
-  // The movie's calls in progress; they nest when a handler calls the movie.
-  int FCalls = 0;
+  // The movie's calls in progress, which nest when a handler calls the movie; each is also a
+  // call of the control's form (seam/lifetime.h).
+  Lifetime FLifetime;
 };
 
 }  // namespace gk

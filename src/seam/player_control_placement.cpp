@@ -11,6 +11,7 @@ void TTransparentFlashPlayerControl::SetParent(TForm* form) {
   if (FParent == form) return;
   if (FParent) FParent->RemoveControl(*this);
   FParent = form;
+  FLifetime.SetParent(FParent ? &FParent->Life() : nullptr);
   if (FParent) FParent->InsertControl(*this);
 }
 

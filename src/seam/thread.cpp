@@ -1,11 +1,20 @@
 #include "seam/thread.h"
 
+#include <exception>
+#include <string>
+
 #include "seam/gui_loop.h"
+#include "util/trace.h"
 
 namespace gk {
 namespace {
 
 std::atomic<int> gRunning{0};
+
+// The trace's sink belongs to the GUI thread, so the error travels there.
+void TraceError(std::string text) {
+  GuiLoop::Post([text = std::move(text)] { Trace::Emit({TraceEvent::Kind::Error, text, std::nullopt, {}, nullptr}); });
+}
 
 }  // namespace
 
@@ -13,40 +22,39 @@ TThread::TThread() = default;
 
 int TThread::Running() { return gRunning.load(); }
 
-TThread::~TThread() {
-  // A self-destroying thread detaches itself here, unless it was handed to an owner that joins
-  // it (ReleaseThread); any other thread is waited for.
-  if (FThread.joinable()) {
-    if (FThread.get_id() == std::this_thread::get_id()) {
-      FThread.detach();
-    } else {
-      FThread.join();
-    }
-  }
-}
+TThread::~TThread() { StopAndWait(); }
 
-void TThread::Start() {
-  FThread = std::thread([this] { Run(); });
+void TThread::Start(std::function<void()> onEnded) {
   ++gRunning;
-  FStarted.release();  // the body may look at FThread only once it is assigned
+  // The body may look at FThread only after this assignment: it does not.
+  FThread = std::thread([this, onEnded = std::move(onEnded)]() mutable { Run(std::move(onEnded)); });
 }
 
 void TThread::WaitFor() {
   if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id()) FThread.join();
 }
 
+bool TThread::PauseUnlessStopped(std::chrono::milliseconds pause) {
+  std::unique_lock lock(FPauseMutex);
+  return FPause.wait_for(lock, FStop.get_token(), pause, [] { return false; }) || Terminated();
+}
+
 void TThread::Synchronize(const std::function<void()>& fn) { GuiLoop::Synchronize(fn); }
 
-void TThread::Run() {
-  FStarted.acquire();
+void TThread::Run(std::function<void()> onEnded) {
   if (!Terminated()) {
     try {
       Execute();
+    } catch (const std::exception& e) {
+      // A background thread must not take the process down; its failure is told, not swallowed.
+      TraceError(std::string("thread: ") + e.what());
     } catch (...) {
-      // A body that fails simply ends, as a background thread must not take the process down.
+      TraceError("thread: unknown error");
     }
   }
-  if (FreeOnTerminate) delete this;  // the destructor detaches the thread or has handed it over
+  FEnded = true;
+  // From here on the owner may be joining this thread: nothing of the object is touched.
+  if (onEnded) onEnded();
   --gRunning;
 }
 

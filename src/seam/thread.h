@@ -1,10 +1,14 @@
 #pragma once
-// A worker thread in the shape the download manager needs: created suspended, started once,
-// asked to stop through a flag its body polls, and optionally destroying itself when its body
-// ends (its destructor then runs on its own thread).
+// A worker thread in the shape the downloads need: created suspended, started once, stopped
+// through a stop token that its body looks at or waits on, and held by an owner that joins it
+// (see seam/lifetime.h): a thread never destroys itself. What its body throws ends the body
+// and reaches the trace as an error, on the GUI thread like every trace event.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
-#include <semaphore>
+#include <mutex>
+#include <stop_token>
 #include <thread>
 
 namespace gk {
@@ -12,39 +16,47 @@ namespace gk {
 class TThread {
  public:
   TThread();
+  // Stops the body and waits for it. A class whose body uses its own members calls
+  // StopAndWait() first in its destructor, before those members go.
   virtual ~TThread();
   TThread(const TThread&) = delete;
   TThread& operator=(const TThread&) = delete;
 
-  // Lets the thread run. A thread asked to stop before it ever ran skips its body.
-  void Start();
-  // Asks the body to end; the body decides when it looks.
-  void Terminate() { FTerminated.store(true, std::memory_order_relaxed); }
-  bool Terminated() const { return FTerminated.load(std::memory_order_relaxed); }
-  // Waits until the body has ended. Not for self-destroying threads.
+  // Lets the thread run. A thread asked to stop before it ever ran skips its body. onEnded runs
+  // on the thread as its last step, once Ended() holds: the owner's cue to let go of it (through
+  // a call it queues on the GUI loop, which also wakes GuiLoop::RunUntil; never by destroying
+  // the thread there). It must not touch the thread object, which may be going already.
+  void Start(std::function<void()> onEnded = {});
+  // Asks the body to end: waits on the stop token end at once, the body decides when it looks.
+  void Terminate() { FStop.request_stop(); }
+  bool Terminated() const { return FStop.stop_requested(); }
+  // Waits until the body has ended (no-op when it never started, or on the thread itself).
   void WaitFor();
-  // Hands the running thread over to an owner that joins it: the object then neither joins
-  // nor detaches it. A self-destroying thread does this during its own destruction, so that
-  // the joiner knows when the destruction, and the thread, are over.
-  std::thread ReleaseThread() { return std::move(FThread); }
+  void StopAndWait() {
+    Terminate();
+    WaitFor();
+  }
+  // The body is over; the thread only has its onEnded left (a join waits at most for that).
+  bool Ended() const { return FEnded.load(); }
 
-  // How many threads started here have not yet finished (their body and, for self-destroying
-  // ones, their destruction): for checks that no thread outlives its owner.
+  // How many threads started here have not yet ended: for checks that no thread outlives its owner.
   static int Running();
-
-  // When set before Start, the object deletes itself on its own thread once its body ends.
-  bool FreeOnTerminate = false;
 
  protected:
   virtual void Execute() = 0;
+  std::stop_token StopToken() const { return FStop.get_token(); }
+  // Sleeps for the pause, or less when the thread is stopped meanwhile; true when stopped.
+  bool PauseUnlessStopped(std::chrono::milliseconds pause);
   // Runs fn on the GUI thread and waits for it; its exception is re-thrown here.
   static void Synchronize(const std::function<void()>& fn);
 
  private:
-  void Run();
+  void Run(std::function<void()> onEnded);
 
-  std::atomic<bool> FTerminated{false};
-  std::binary_semaphore FStarted{0};
+  std::stop_source FStop;
+  std::mutex FPauseMutex;
+  std::condition_variable_any FPause;  // never notified: only the stop token ends a pause early
+  std::atomic<bool> FEnded{false};
   std::thread FThread;
 };
 

@@ -286,40 +286,5 @@ TEST_F(BridgeTest, MalformedRequestsAreDroppedWithoutReply) {
   EXPECT_EQ(bridge->FOnLClick, "f");
 }
 
-// ---- Destruction waits for the bridge's downloads ----
-
-// Stands in for a download manager: runs until asked to stop, then leaves its bridge's list
-// through the GUI thread, as the real one does.
-class FakeDownload : public TThread {
- public:
-  FakeDownload(TXML& owner, std::atomic<int>& removed) : FOwner(owner), FRemoved(removed) {
-    FreeOnTerminate = true;
-    owner.FDownManagers.push_back(this);
-  }
-  ~FakeDownload() override {
-    Synchronize([this] {
-      std::erase(FOwner.FDownManagers, this);
-      ++FRemoved;
-    });
-  }
-
- protected:
-  void Execute() override {
-    while (!Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-
- private:
-  TXML& FOwner;
-  std::atomic<int>& FRemoved;
-};
-
-TEST_F(BridgeTest, FreeingABridgeReturnsOnlyAfterItsDownloadsHaveGone) {
-  std::atomic<int> removed{0};
-  (new FakeDownload(*bridge, removed))->Start();
-  (new FakeDownload(*bridge, removed))->Start();
-  bridge.reset();
-  EXPECT_EQ(removed, 2);
-}
-
 }  // namespace
 }  // namespace gk::testing

@@ -87,8 +87,8 @@ TEST_F(FormTest, AnAlignedControlFillsTheClientAreaWhateverItIsGiven) {
 TEST_F(FormTest, ClosingFreesLaterAndTheOwnerDestroysWhatItOwns) {
   int destroyed = 0;
   auto owner = std::make_unique<TForm>(nullptr, "TOwner");
-  auto* a = new FreedForm(owner.get(), &destroyed);
-  new FreedForm(owner.get(), &destroyed);
+  auto* a = &owner->Own(std::make_unique<FreedForm>(owner.get(), &destroyed));
+  owner->Own(std::make_unique<FreedForm>(owner.get(), &destroyed));
   HWND h = a->Handle();
   a->Close();
   a->Close();  // asked twice, freed once
@@ -103,7 +103,8 @@ TEST_F(FormTest, ClosingFreesLaterAndTheOwnerDestroysWhatItOwns) {
 
 TEST_F(FormTest, PostedMessagesArriveLaterAndOnlyWhileTheWindowExists) {
   int destroyed = 0;
-  auto* form = new FreedForm(nullptr, &destroyed);
+  TForm owner(nullptr, "TOwner");
+  auto* form = &owner.Own(std::make_unique<FreedForm>(&owner, &destroyed));
   std::vector<std::string> got;
   form->Receive([&](Message& m) { got.push_back(std::to_string(m.Msg) + " " + m.LParamText); });
   HWND h = form->Handle();
@@ -116,6 +117,28 @@ TEST_F(FormTest, PostedMessagesArriveLaterAndOnlyWhileTheWindowExists) {
   GuiLoop::ProcessMessages();
   EXPECT_EQ(got.size(), 1u);
   EXPECT_FALSE(PostMessage(h, 0x410, 0, "c.swf"));
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(FormTest, AWindowClosedInsideItsOwnEventOutlivesTheEventEvenThroughANestedLoop) {
+  int destroyed = 0;
+  TForm owner(nullptr, "TOwner");
+  FreedForm& form = owner.Own(std::make_unique<FreedForm>(&owner, &destroyed));
+  form.SetBorderStyle(TBorderStyle::bsNone);
+  form.SetBounds(0, 0, 100, 100);
+  HWND h = form.Handle();
+  form.OnMouseUp = [&](MouseButton, int, int) {
+    form.Close();
+    GuiLoop::ProcessMessages();  // a modal box's loop inside the event
+    form.SetCaption("still here");
+    EXPECT_EQ(destroyed, 0);
+  };
+  Desk().MouseUp(h, MouseButton::Left, {1, 1});
+  EXPECT_EQ(destroyed, 0);
+  GuiLoop::ProcessMessages();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_FALSE(Desk().IsWindow(h));
+  EXPECT_THAT(owner.OwnedForms(), ::testing::IsEmpty());
 }
 
 TEST_F(FormTest, TheMouseCaptureRoutesMovesAndTheReleaseToItsWindow) {

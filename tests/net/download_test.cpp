@@ -284,6 +284,26 @@ TEST_F(DownloadTest, FreeingTheBridgeStopsRunningBlocksAtOnceEndsTheirThreadsAnd
   EXPECT_THAT(FolderEntries(), IsEmpty());
 }
 
+TEST_F(DownloadTest, FreeingTheBridgeEndsItsHeadRequestInProgressAtOnce) {
+  std::atomic<bool> asked{false};
+  server.server.Get("/slow", [this, &asked](const httplib::Request&, httplib::Response& res) {
+    asked = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    res.set_content("late", "text/plain");
+  });
+  server.Start();
+  Movie().Register("onProgress");
+  host->NetSettings().head.total = {};  // only the stop can end the held request
+
+  Download(server.Url("/slow"), "a.bin", "onProgress", "1");
+  ASSERT_TRUE(PumpUntil([&] { return asked.load(); }, std::chrono::seconds(10)));
+  auto began = std::chrono::steady_clock::now();
+  bridge.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+  EXPECT_EQ(TThread::Running(), 0);
+  EXPECT_THAT(FolderEntries(), IsEmpty());
+}
+
 TEST_F(DownloadTest, TheCallbackNameDecidesWhoHearsOfProgress) {
   Serve("/small", std::make_shared<const std::string>(Entity(3000)));
   server.Start();

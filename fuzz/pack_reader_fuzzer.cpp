@@ -16,6 +16,7 @@
 #include <string>
 
 #include "host/flash_loader.h"
+#include "host/host.h"
 #include "storage/pack_format.h"
 #include "seam/platform.h"
 #include "forms/player_control.h"
@@ -79,7 +80,7 @@ void Check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   WriteProgram({data, size});
   const std::int64_t length = static_cast<std::int64_t>(fs::file_size(ProgramPath()));
-  gk::SetPlatform(std::make_unique<gk::sim::SimPlatform>());
+  auto host = gk::HostBuilder().WithPlatform(std::make_unique<gk::sim::SimPlatform>()).Build();
   try {
     gk::TFlashLoader loader(ProgramPath());
     if (loader.FHasPack) {
@@ -94,6 +95,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loader.LoadMainMovie(control);
   } catch (const gk::PackError&) {
   }
-  gk::SetPlatform(nullptr);
   return 0;
 }

@@ -137,18 +137,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static NullBuffer nothing;
   static std::ostream out(&nothing);
   ResetFolder();
-  gk::GuiLoop::BindToCurrentThread();
-  gk::GuiLoop::Clear();
-  gk::SetPlatform(std::make_unique<gk::sim::SimPlatform>());
-  gk::SetExeFolder(Tree().exe.string() + "/");
-  gk::SetResourceFinder([](std::string_view type, std::string_view name) -> std::span<const std::uint8_t> {
-    if (type != "SWF" || name != "GLIMMERKIT1") throw std::runtime_error("no such resource");
-    return BridgeMovie();
-  });
-  std::ofstream(Tree().exe / "program") << "program";  // a plain program: no pack
-  gk::FlashLoader = std::make_unique<gk::TFlashLoader>((Tree().exe / "program").string());
+  gk::HostBuilder builder;
+  builder.WithPlatform(std::make_unique<gk::sim::SimPlatform>())
+      .WithFolder(Tree().exe.string() + "/")
+      .WithCommands(gk::CommandTable())
+      .WithResources([](std::string_view type, std::string_view name) -> std::span<const std::uint8_t> {
+        if (type != "SWF" || name != "GLIMMERKIT1") throw std::runtime_error("no such resource");
+        return BridgeMovie();
+      });
   {
-    gk::Console console(out);
+    gk::Console console(out, std::move(builder));
     if (console.Start()) {
       std::string_view input(reinterpret_cast<const char*>(data), size);
       while (!input.empty()) {
@@ -161,11 +159,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  gk::ResetApplication();
-  gk::GuiLoop::Clear();
-  gk::SetResourceFinder(nullptr);
-  gk::FlashLoader.reset();
-  gk::SetHotKeyIniReader(nullptr);
-  gk::SetPlatform(nullptr);
   return 0;
 }

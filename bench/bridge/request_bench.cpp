@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bridge/txml.h"
+#include "host/host.h"
 #include "commands/command_table.h"
 #include "protocol/external_interface.h"
 #include "seam/gui_loop.h"
@@ -30,10 +31,9 @@ void BareParse(benchmark::State& state, const std::string* text) {
 
 // The whole road of a request through the player control's flash-call event into the bridge.
 void Request(benchmark::State& state, const std::string* text) {
-  gk::GuiLoop::BindToCurrentThread();
-  gk::SetPlatform(std::make_unique<gk::sim::SimPlatform>());
+  auto host = gk::HostBuilder().WithPlatform(std::make_unique<gk::sim::SimPlatform>()).WithCommands(gk::CommandTable()).Build();
   gk::TTransparentFlashPlayerControl flash(gk::CurrentPlatform().CreatePlayer());
-  gk::TXML bridge(&flash, gk::CommandTable());
+  gk::TXML bridge(&flash, host->Commands());
   flash.OnFlashCall = [&](const std::string& request) { return bridge.HandleCall(request); };
   auto& movie = gk::sim::SimPlayer::Of(flash);
   for (auto _ : state) benchmark::DoNotOptimize(movie.Deliver(*text));

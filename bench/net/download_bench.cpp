@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "bridge/txml.h"
+#include "host/host.h"
 #include "commands/command_table.h"
 #include "seam/gui_loop.h"
 #include "util/paths.h"
@@ -24,11 +25,10 @@ int main(int argc, char** argv) {
     std::cerr << "usage: download_bench URL FOLDER FILE BLOCKS\n";
     return 2;
   }
-  GuiLoop::BindToCurrentThread();
-  SetPlatform(std::make_unique<sim::SimPlatform>());
-  SetExeFolder(argv[2]);
+  auto host =
+      HostBuilder().WithPlatform(std::make_unique<sim::SimPlatform>()).WithCommands(CommandTable()).WithFolder(argv[2]).Build();
   auto flash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
-  auto bridge = std::make_unique<TXML>(flash.get(), CommandTable());
+  auto bridge = std::make_unique<TXML>(flash.get(), host->Commands());
   flash->OnFlashCall = [&](const std::string& request) { return bridge->HandleCall(request); };
   // The report whose count reaches the total marks the moment every block is in: the manager's
   // wait ends as soon as the last block completes. What follows is writing the file.

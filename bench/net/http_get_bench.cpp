@@ -7,8 +7,9 @@
 #include <memory>
 
 #include "bridge/txml.h"
+#include "host/host.h"
 #include "commands/command_table.h"
-#include "commands/net_settings.h"
+#include "host/net_settings.h"
 #include "seam/gui_loop.h"
 #include "seam/platform.h"
 #include "backends/sim/sim_platform.h"
@@ -20,12 +21,11 @@ int main(int argc, char** argv) {
     std::cerr << "usage: http_get_bench URL [LIMIT]\n";
     return 2;
   }
-  GuiLoop::BindToCurrentThread();
-  SetPlatform(std::make_unique<sim::SimPlatform>());
-  if (argc == 3) CurrentNetSettings().getBodyLimit = std::strtoull(argv[2], nullptr, 10);
-  CurrentNetSettings().get.total = {};  // large pages on a loaded machine
+  auto host = HostBuilder().WithPlatform(std::make_unique<sim::SimPlatform>()).WithCommands(CommandTable()).Build();
+  if (argc == 3) host->NetSettings().getBodyLimit = std::strtoull(argv[2], nullptr, 10);
+  host->NetSettings().get.total = {};  // large pages on a loaded machine
   auto flash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
-  auto bridge = std::make_unique<TXML>(flash.get(), CommandTable());
+  auto bridge = std::make_unique<TXML>(flash.get(), host->Commands());
   flash->OnFlashCall = [&](const std::string& request) { return bridge->HandleCall(request); };
   std::optional<std::string> reply = sim::SimPlayer::Of(*flash).Deliver(
       std::string("<invoke name=\"HTTPGet\" returntype=\"xml\"><arguments><string>") + argv[1] +

@@ -5,6 +5,7 @@
 
 #include "bridge/txml.h"
 #include "commands/block_plan.h"
+#include "host/host.h"
 #include "protocol/external_interface.h"
 #include "util/replace_file.h"
 #include "util/paths.h"
@@ -18,8 +19,8 @@ TDownManager::TDownManager(TXML& owner, std::string url, const std::string& save
       FURL(std::move(url)),
       FFileName(ResolveMoviePath(saveAs)),
       FCallBack(std::move(callBack)),
-      FHeadClient(std::make_unique<HttpClient>(CurrentNetSettings().head)),
-      FSettings(CurrentNetSettings()) {}
+      FHeadClient(std::make_unique<HttpClient>(CurrentHost().NetSettings().head)),
+      FSettings(CurrentHost().NetSettings()) {}
 
 TDownManager::~TDownManager() { StopAndWait(); }
 

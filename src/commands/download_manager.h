@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commands/downloader.h"
-#include "commands/net_settings.h"
+#include "host/net_settings.h"
 #include "net/http_client.h"
 #include "seam/thread.h"
 

@@ -1,7 +1,8 @@
 // HTTPGet: the movie fetches a URL's text and gets it back as the answer of the same call.
 #include "bridge/txml.h"
 #include "commands/handlers.h"
-#include "commands/net_settings.h"
+#include "host/net_settings.h"
+#include "host/host.h"
 #include "net/http_client.h"
 #include "util/text.h"
 
@@ -11,8 +12,8 @@ namespace {
 // The body's bytes, or nothing when the request failed or the body is longer than the limit.
 std::string FetchBody(const std::string& url) {
   try {
-    HttpClient client(CurrentNetSettings().get);
-    return client.GetBody(url, CurrentNetSettings().getBodyLimit);
+    HttpClient client(CurrentHost().NetSettings().get);
+    return client.GetBody(url, CurrentHost().NetSettings().getBodyLimit);
   } catch (const HttpError&) {
     return {};  // the movie cannot tell a failure from an empty body
   }

@@ -1,18 +1,17 @@
 // SaveValue and LoadValue: movies hand texts to each other, and keep them across reloads,
-// through one process-wide table in memory.
-#include "commands/saved_values.h"
+// through one table in memory that the host keeps.
+#include "host/saved_values.h"
 
 #include "bridge/txml.h"
 #include "commands/handlers.h"
+#include "host/host.h"
 
 namespace gk {
-
-std::vector<TSaveValue> SavedValues;
 
 namespace {
 
 TSaveValue* FindSaved(const std::string& name) {
-  for (TSaveValue& record : SavedValues)
+  for (TSaveValue& record : CurrentHost().SavedValues())
     if (record.Name == name) return &record;
   return nullptr;
 }
@@ -25,7 +24,7 @@ std::optional<Reply> DoSaveValue(TXML&, const Arguments& args) {
   if (TSaveValue* record = FindSaved(name))
     record->Value = std::move(value);
   else
-    SavedValues.push_back({std::move(name), std::move(value)});
+    CurrentHost().SavedValues().push_back({std::move(name), std::move(value)});
   return std::nullopt;
 }
 

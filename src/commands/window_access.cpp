@@ -2,13 +2,15 @@
 
 #include <stdexcept>
 
+#include "host/host.h"
 #include "seam/platform.h"
 
 namespace gk {
 
 TMainForm& TheMainForm() {
-  if (!MainForm) throw std::logic_error("there is no main window");
-  return *MainForm;
+  TMainForm* main = CurrentHost().MainForm();
+  if (!main) throw std::logic_error("there is no main window");
+  return *main;
 }
 
 void ShowSteps(TForm& form) {

@@ -8,6 +8,7 @@
 #include "commands/handlers.h"
 #include "commands/window_access.h"
 #include "host/flash_form.h"
+#include "host/host.h"
 #include "host/transparent_flash_form.h"
 #include "util/numbers.h"
 #include "util/paths.h"
@@ -124,10 +125,10 @@ void Reuse(TMovieForm& form, Kind kind, const WindowArgs& a) {
 TMovieForm* FindOpen(Kind kind, HWND handle) {
   if (handle == 0) return nullptr;
   if (kind == Kind::Plain) {
-    for (TFlashForm* form : FlashForms)
+    for (TFlashForm* form : CurrentHost().FlashForms())
       if (form->Handle() == handle) return form;
   } else {
-    for (TTransparentFlashForm* form : TransparentFlashForms)
+    for (TTransparentFlashForm* form : CurrentHost().TransparentFlashForms())
       if (form->Handle() == handle) return form;
   }
   return nullptr;

@@ -4,20 +4,16 @@
 
 #include "forms/form.h"
 #include "seam/platform.h"
+#include "util/host_context.h"
 
 namespace gk {
-namespace {
-std::unique_ptr<TApplication>& Instance() {
-  static std::unique_ptr<TApplication> app = std::make_unique<TApplication>();
-  return app;
-}
-}  // namespace
+TApplication& Application() { return HostContext::Current().Application(); }
 
-TApplication& Application() { return *Instance(); }
+TApplication::~TApplication() { DestroyForms(); }
 
-void ResetApplication() {
-  Application().DestroyForms();
-  Instance() = std::make_unique<TApplication>();
+TForm* TApplication::FindForm(HWND window) const {
+  auto it = FByHandle.find(window);
+  return it == FByHandle.end() ? nullptr : it->second;
 }
 
 HWND TApplication::Handle() {

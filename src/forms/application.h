@@ -1,10 +1,12 @@
 #pragma once
 // The application object: the hidden top-level window that owns every form of the program and
 // carries its taskbar button, the title that message boxes show, the main form, the forms the
-// application owns, and the top-level handler for errors that leave a window, tray or menu event.
+// application owns, every form by its native window, and the top-level handler for errors that
+// leave a window, tray or menu event. The host owns the one application object.
 #include <exception>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "seam/window_system.h"
@@ -15,6 +17,12 @@ class TForm;
 
 class TApplication {
  public:
+  TApplication() = default;
+  // Frees the forms that are left (DestroyForms).
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
   // The application window, made on first use (hidden, owner of the program's forms).
   HWND Handle();
   void Initialize() {}
@@ -40,17 +48,22 @@ class TApplication {
   void HandleException(const std::exception& error);
   void HandleException(std::exception_ptr error);
 
+  // The form whose native window has this handle, or none. Forms enter themselves when their
+  // native window is made and leave when it is destroyed.
+  TForm* FindForm(HWND window) const;
+  void AddHandle(HWND window, TForm& form) { FByHandle[window] = &form; }
+  void RemoveHandle(HWND window) { FByHandle.erase(window); }
+
  private:
   HWND FHandle = 0;
   std::string FTitle;
   TForm* FMainForm = nullptr;
   std::vector<std::unique_ptr<TForm>> FForms;
   bool FTerminated = false;
+  std::unordered_map<HWND, TForm*> FByHandle;
 };
 
-// The one application object of the process.
+// The running host's application object; throws when no host runs.
 TApplication& Application();
-// Starts afresh (each test, each console run): forms freed, window destroyed, title cleared.
-void ResetApplication();
 
 }  // namespace gk

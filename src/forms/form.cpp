@@ -1,20 +1,15 @@
 #include "forms/form.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "forms/application.h"
 #include "forms/popup_menu.h"
 #include "seam/gui_loop.h"
 #include "seam/platform.h"
+#include "util/host_context.h"
 
 namespace gk {
 namespace {
-
-std::unordered_map<HWND, TForm*>& Registry() {
-  static std::unordered_map<HWND, TForm*> forms;
-  return forms;
-}
 
 NativeWindows& Native() { return CurrentPlatform().Windows(); }
 
@@ -37,8 +32,9 @@ int ShowCommandFor(TWindowState state) {
 }  // namespace
 
 TForm* FindForm(HWND window) {
-  auto it = Registry().find(window);
-  return it == Registry().end() ? nullptr : it->second;
+  // Messages for a window can still arrive (from a desktop) once no host runs.
+  const HostContext* host = HostContext::CurrentOrNull();
+  return host ? host->Application().FindForm(window) : nullptr;
 }
 
 bool PostMessage(HWND window, unsigned msg, std::uintptr_t wParam, std::string lParamText) {
@@ -109,7 +105,7 @@ void TForm::CreateHandle() {
   gk::CreateParams params;
   CreateParams(params);
   FHandle = Native().CreateWindowEx(params, this);
-  Registry()[FHandle] = this;
+  Application().AddHandle(FHandle, *this);
   if (FFormStyle == TFormStyle::fsStayOnTop)
     Native().SetWindowPos(FHandle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (FVisible) Native().ShowWindow(FHandle, ShowCommandFor(FWindowState));
@@ -119,7 +115,7 @@ void TForm::CreateHandle() {
 void TForm::DestroyHandle() {
   if (FHandle == 0) return;
   SyncFromNative();
-  Registry().erase(FHandle);
+  Application().RemoveHandle(FHandle);
   Native().DestroyWindow(FHandle);
   FHandle = 0;
 }

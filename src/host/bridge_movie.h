@@ -14,10 +14,7 @@ namespace gk {
 // Finds a resource of the executable by type and name; throws when there is none.
 using ResourceFinder = std::function<std::span<const std::uint8_t>(std::string_view type, std::string_view name)>;
 
-// Where resources come from (the resource table of the executable; tests put their own).
-void SetResourceFinder(ResourceFinder finder);
-
-// Opens the bridge movie as a stream and hands it to the control's LoadMovieFromStream.
+// Opens the running host's bridge movie as a stream and hands it to the control's LoadMovieFromStream.
 void LoadBridgeMovie(TTransparentFlashPlayerControl& flash);
 
 }  // namespace gk

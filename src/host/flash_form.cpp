@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "host/bridge_movie.h"
+#include "host/host.h"
 #include "util/paths.h"
 
 namespace gk {
-
-std::vector<TFlashForm*> FlashForms;
 
 TFlashForm::TFlashForm(TForm* owner) : TMovieForm(owner, "TFlashForm") {
   SetUpSecondaryWindow("FlashForm");
@@ -24,13 +23,13 @@ TFlashForm::~TFlashForm() { FormDestroy(); }
 
 void TFlashForm::FormCreate() {
   MakeBridge();
-  FlashForms.push_back(this);
+  CurrentHost().FlashForms().push_back(this);
   LoadBridgeMovie(*flash);
 }
 
 void TFlashForm::FormDestroy() {
   StopMovie();
-  RemoveFromList(FlashForms, this);
+  RemoveFromList(CurrentHost().FlashForms(), this);
   FreeBridge();
 }
 
@@ -43,7 +42,8 @@ void TFlashForm::WMReloadMovie(Message& message) {
 }
 
 void FreeAllFlashForms() {
-  while (!FlashForms.empty()) FlashForms.front()->Free();
+  std::vector<TFlashForm*>& forms = CurrentHost().FlashForms();
+  while (!forms.empty()) forms.front()->Free();
 }
 
 }  // namespace gk

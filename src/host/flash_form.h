@@ -1,6 +1,6 @@
 #pragma once
 // The ordinary secondary movie window: a border, a caption, its player control filling the
-// client area. Each open one is in FlashForms, in order of creation.
+// client area. Each open one is in the host's FlashForms, in order of creation.
 #include <vector>
 
 #include "host/movie_form.h"
@@ -21,9 +21,7 @@ class TFlashForm : public TMovieForm {
   void FormDestroy();
 };
 
-extern std::vector<TFlashForm*> FlashForms;
-
-// Frees the windows of the list, always the first, until it is empty.
+// Frees the host's windows of this class, always the first, until there are none.
 void FreeAllFlashForms();
 
 }  // namespace gk

@@ -13,14 +13,11 @@
 #include <optional>
 
 #include "storage/pack_format.h"
-#include "util/paths.h"
 #include "seam/platform.h"
 #include "util/text.h"
 #include "util/trace.h"
 
 namespace gk {
-
-std::unique_ptr<TFlashLoader> FlashLoader;
 
 namespace {
 
@@ -186,8 +183,6 @@ std::string BaseUrlOf(const std::string& folder) {
   for (char c : folder) url += c == ':' ? '|' : c == '\\' ? '/' : c;
   return url;
 }
-
-TFlashLoader::TFlashLoader() : TFlashLoader(ExePath()) {}
 
 TFlashLoader::TFlashLoader(const std::string& path) : FPath(path) {
   std::string folder = std::filesystem::path(path).parent_path().string();

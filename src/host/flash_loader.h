@@ -1,7 +1,7 @@
 #pragma once
 // The pack reader: a product can travel as one executable with its skin, further files and
-// optionally the player library appended (see pack_format.h). Made once at start-up, before
-// any player control, it hands a carried player library to the platform and finds the main
+// optionally the player library appended (see pack_format.h). The host makes it when it is
+// built (HostBuilder::WithPack), before any player control; it hands a carried player library to the platform and finds the main
 // movie, which the main window then loads instead of "skin.swf".
 #include <cstdint>
 #include <memory>
@@ -28,9 +28,7 @@ class PackError : public std::runtime_error {
 
 class TFlashLoader {
  public:
-  // Reads the pack of the running executable.
-  TFlashLoader();
-  // Reads the pack of the executable at path (tests point it at packs they made).
+  // Reads the pack of the executable at path (the program's own; tests point it at packs they made).
   explicit TFlashLoader(const std::string& path);
   virtual ~TFlashLoader();
   TFlashLoader(const TFlashLoader&) = delete;
@@ -54,9 +52,6 @@ class TFlashLoader {
 
   std::string FPath;  // the executable, for messages
 };
-
-// The one pack reader of the process; the host makes it at start-up, after choosing the platform.
-extern std::unique_ptr<TFlashLoader> FlashLoader;
 
 // The base URL of a folder: "file:///" and the folder with ':' as '|' and '\' as '/'
 // (C:\Apps\ gives file:///C|/Apps/); a POSIX folder gives file:///its/path/.

@@ -1,33 +1,15 @@
 #include "host/hotkey_form.h"
 
 #include "host/flash_form.h"
+#include "host/host.h"
 #include "host/main_form.h"
 #include "host/transparent_flash_form.h"
 #include "seam/global_hotkeys.h"
-#include "seam/ini_file.h"
 #include "util/numbers.h"
 #include "util/paths.h"
 #include "seam/platform.h"
 
 namespace gk {
-
-THotkeyForm* HotkeyForm = nullptr;
-
-namespace {
-
-// The file is opened for this one read; a missing file or key reads as empty, which is no number.
-std::optional<std::string> ReadIniValue(const std::string& file, const std::string& section, const std::string& key) {
-  return IniFile(file).ReadString(section, key, "");
-}
-
-IniValueReader& Reader() {
-  static IniValueReader reader = ReadIniValue;
-  return reader;
-}
-
-}  // namespace
-
-void SetHotKeyIniReader(IniValueReader reader) { Reader() = reader ? std::move(reader) : ReadIniValue; }
 
 HotKeyParts ShortCutToHotKey(std::uint16_t shortcut) {
   HotKeyParts parts;
@@ -49,13 +31,11 @@ THotkeyForm::THotkeyForm() : TForm(nullptr, "THotkeyForm") {
   FormCreate();
 }
 
-THotkeyForm::~THotkeyForm() {
-  if (HotkeyForm == this) HotkeyForm = nullptr;
-}
+THotkeyForm::~THotkeyForm() { CurrentHost().FormGone(*this); }
 
 void THotkeyForm::FormCreate() {
   FHotKeyAtom = CurrentPlatform().Hotkeys().GlobalAddAtom(kHotKeyAtomName);
-  std::optional<std::string> setting = Reader()(ExeFolder() + "Glimmerkit.ini", "HotKey", "HotKey");
+  std::optional<std::string> setting = CurrentHost().HotKeyIniReader()(ExeFolder() + "Glimmerkit.ini", "HotKey", "HotKey");
   HotKey.SetValue(HotKeyFromSetting(setting, HotKey.Value()));
   RegisterFromEditor();
 }
@@ -80,13 +60,15 @@ void THotkeyForm::WndProc(Message& message) {
 
 // The toggle looks at the main window alone: hidden, it comes back and nothing else changes.
 void THotkeyForm::WMHotKey(Message& message) {
-  if (message.WParam != FHotKeyAtom || !MainForm) return;
-  if (MainForm->Visible()) {
-    MainForm->Hide();
-    for (TFlashForm* form : std::vector(FlashForms)) form->Hide();
-    for (TTransparentFlashForm* form : std::vector(TransparentFlashForms)) form->Hide();
+  Host& host = CurrentHost();
+  TMainForm* main = host.MainForm();
+  if (message.WParam != FHotKeyAtom || !main) return;
+  if (main->Visible()) {
+    main->Hide();
+    for (TFlashForm* form : std::vector(host.FlashForms())) form->Hide();
+    for (TTransparentFlashForm* form : std::vector(host.TransparentFlashForms())) form->Hide();
   } else {
-    MainForm->Show();
+    main->Show();
   }
 }
 

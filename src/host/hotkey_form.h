@@ -3,7 +3,6 @@
 // the main window back. The combination comes from "Glimmerkit.ini" beside the executable,
 // [HotKey] HotKey, as a shortcut word in decimal or hexadecimal ($, x or 0x); Ctrl+F1 otherwise.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -39,13 +38,6 @@ class THotKey {
 // or 0x; anything else gives def. The low 16 bits count.
 std::uint16_t HotKeyFromSetting(const std::optional<std::string>& text, std::uint16_t def);
 
-// Reads the text of a key of an INI file, or nothing when the file or the key is missing.
-using IniValueReader =
-    std::function<std::optional<std::string>(const std::string& file, const std::string& section, const std::string& key)>;
-// The INI reader the hotkey window uses (the INI file, unless a test puts another; none puts
-// the file back).
-void SetHotKeyIniReader(IniValueReader reader);
-
 constexpr const char* kHotKeyAtomName = "Glimmerkit Game Hotkey";
 
 class THotkeyForm : public TForm {
@@ -67,7 +59,5 @@ class THotkeyForm : public TForm {
   void WMHotKey(Message& message);
   void RegisterFromEditor();
 };
-
-extern THotkeyForm* HotkeyForm;
 
 }  // namespace gk

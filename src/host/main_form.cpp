@@ -3,12 +3,11 @@
 #include "host/bridge_movie.h"
 #include "host/flash_form.h"
 #include "host/flash_loader.h"
+#include "host/host.h"
 #include "host/transparent_flash_form.h"
 #include "util/paths.h"
 
 namespace gk {
-
-TMainForm* MainForm = nullptr;
 
 namespace {
 std::unique_ptr<TMenuItem> MenuItem(const char* name, const char* caption, std::function<void(TMenuItem&)> click) {
@@ -44,7 +43,7 @@ TMainForm::TMainForm() : TMovieForm(nullptr, "TMainForm") {
 
 TMainForm::~TMainForm() {
   FormDestroy();
-  if (MainForm == this) MainForm = nullptr;
+  CurrentHost().FormGone(*this);
 }
 
 void TMainForm::FormCreate() {
@@ -52,8 +51,9 @@ void TMainForm::FormCreate() {
   SetMinSize(1, 1);
   flash->SetVisible(true);
   LoadBridgeMovie(*flash);
-  if (FlashLoader && FlashLoader->FHasPack) {
-    FlashLoader->LoadMainMovie(*flash);
+  TFlashLoader* pack = CurrentHost().Pack();
+  if (pack && pack->FHasPack) {
+    pack->LoadMainMovie(*flash);
   } else {
     flash->SetMovie(ResolveMoviePath("skin.swf"));
   }

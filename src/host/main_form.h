@@ -36,7 +36,4 @@ class TMainForm : public TMovieForm {
   void FormDestroy();
 };
 
-// The one main window, from its creation to its destruction.
-extern TMainForm* MainForm;
-
 }  // namespace gk

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "commands/command_table.h"
+#include "host/host.h"
 #include "host/main_form.h"
 #include "seam/platform.h"
 
@@ -27,13 +27,12 @@ void TMovieForm::ConnectMouse() {
   OnMouseUp = [this](MouseButton b, int x, int y) { flashMouseUp(b, x, y); };
 }
 
-// The commands' own table, until the host hands its bridges the table it was built with.
-void TMovieForm::MakeBridge() { FBridge = std::make_unique<TXML>(flash.get(), CommandTable()); }
+void TMovieForm::MakeBridge() { FBridge = std::make_unique<TXML>(flash.get(), CurrentHost().Commands()); }
 
 void TMovieForm::FreeBridge() {
   if (!FBridge) return;
   // Items this bridge added to the tray menu would call a movie that is gone.
-  if (MainForm) MainForm->PopupMenu.RemoveItemsOf(FBridge.get());
+  if (TMainForm* main = CurrentHost().MainForm()) main->PopupMenu.RemoveItemsOf(FBridge.get());
   std::unique_ptr<TXML> bridge = std::move(FBridge);
   bridge.reset();
 }

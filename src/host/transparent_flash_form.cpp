@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "host/bridge_movie.h"
+#include "host/host.h"
 #include "util/paths.h"
 
 namespace gk {
-
-std::vector<TTransparentFlashForm*> TransparentFlashForms;
 
 TTransparentFlashForm::TTransparentFlashForm(TForm* owner) : TMovieForm(owner, "TTransparentFlashForm") {
   SetUpSecondaryWindow("TransparentFlashForm");
@@ -29,13 +28,13 @@ void TTransparentFlashForm::CreateParams(gk::CreateParams& params) {
 
 void TTransparentFlashForm::FormCreate() {
   MakeBridge();
-  TransparentFlashForms.push_back(this);
+  CurrentHost().TransparentFlashForms().push_back(this);
   LoadBridgeMovie(*flash);
 }
 
 void TTransparentFlashForm::FormDestroy() {
   StopMovie();
-  RemoveFromList(TransparentFlashForms, this);
+  RemoveFromList(CurrentHost().TransparentFlashForms(), this);
   FreeBridge();
 }
 
@@ -58,7 +57,8 @@ void TTransparentFlashForm::WMReloadMovie(Message& message) {
 }
 
 void FreeAllTransparentFlashForms() {
-  while (!TransparentFlashForms.empty()) TransparentFlashForms.front()->Free();
+  std::vector<TTransparentFlashForm*>& forms = CurrentHost().TransparentFlashForms();
+  while (!forms.empty()) forms.front()->Free();
 }
 
 }  // namespace gk

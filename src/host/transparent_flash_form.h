@@ -1,7 +1,7 @@
 #pragma once
 // The bare secondary movie window: a pop-up without border or caption, whatever its border
 // setting says, that the creation commands make transparent. Each open one is in
-// TransparentFlashForms, in order of creation.
+// the host's TransparentFlashForms, in order of creation.
 #include <memory>
 #include <vector>
 
@@ -27,9 +27,7 @@ class TTransparentFlashForm : public TMovieForm {
   void FormDestroy();
 };
 
-extern std::vector<TTransparentFlashForm*> TransparentFlashForms;
-
-// Frees the windows of the list, always the first, until it is empty.
+// Frees the host's windows of this class, always the first, until there are none.
 void FreeAllTransparentFlashForms();
 
 }  // namespace gk

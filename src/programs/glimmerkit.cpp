@@ -9,13 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "flash_context.h"
-#include "host/bridge_movie.h"
-#include "host/startup.h"
-#include "forms/application.h"
 #include "backends/gtk/gtk_platform.h"
-#include "util/trace.h"
+#include "commands/command_table.h"
+#include "flash_context.h"
+#include "forms/application.h"
+#include "host/host.h"
 #include "resource_table.h"
+#include "util/paths.h"
+#include "util/trace.h"
 
 namespace {
 
@@ -31,11 +32,8 @@ const char kHelp[] =
     "            every error, one line each with the time it took, on standard error\n"
     "  --help    print this text\n";
 
-// One line per event: what, how long, the text, and the answer.
-const auto gStart = std::chrono::steady_clock::now();
-
-void PrintTrace(const gk::TraceEvent& e) {
-  const auto start = gStart;
+// One line per event: when (seconds since start), what, how long, the text, and the answer.
+void PrintTrace(const gk::TraceEvent& e, std::chrono::steady_clock::time_point start) {
   double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   double us = std::chrono::duration<double, std::micro>(e.took).count();
   switch (e.kind) {
@@ -56,6 +54,7 @@ void PrintTrace(const gk::TraceEvent& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto start = std::chrono::steady_clock::now();
   bool trace = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -79,19 +78,24 @@ int main(int argc, char** argv) {
   }
   // Ruffle starts loading now, while the windows are made.
   gk::gtk::FlashContext::Shared();
-  gk::SetPlatform(std::make_unique<gk::gtk::GtkPlatform>());
-  gk::SetResourceFinder(gk::resources::FindResource);
-  if (trace) gk::Trace::SetSink(PrintTrace);
+  gk::HostBuilder builder;
+  builder.WithPlatform(std::make_unique<gk::gtk::GtkPlatform>())
+      .WithResources(gk::resources::FindResource)
+      .WithPack(gk::ExePath())  // the skin may travel inside this executable
+      .WithCommands(gk::CommandTable());
+  if (trace) {
+    builder.WithTrace([start](const gk::TraceEvent& e) { PrintTrace(e, start); });
+  }
+  std::unique_ptr<gk::Host> host;
   try {
-    gk::OpenExecutablePack();
-    gk::StartHost();
+    host = builder.Build();
+    host->Start();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "glimmerkit: cannot start: %s\n", e.what());
     return 1;
   }
-  while (!gk::Application().Terminated()) gtk_main_iteration_do(TRUE);
-  gk::StopHost();
-  gk::Trace::SetSink(nullptr);
-  gk::SetPlatform(nullptr);
+  while (!host->Application().Terminated()) gtk_main_iteration_do(TRUE);
+  host->Stop();
+  host.reset();
   return 0;
 }

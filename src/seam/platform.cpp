@@ -8,13 +8,10 @@
 #include "seam/window_system.h"
 
 #include "storage/profile_store.h"
+#include "util/host_context.h"
 
 namespace gk {
 namespace {
-std::unique_ptr<Platform>& Current() {
-  static std::unique_ptr<Platform> platform;
-  return platform;
-}
 [[noreturn]] void NoDesktop(const char* what) {
   throw std::logic_error(std::string("this backend offers no ") + what);
 }
@@ -26,10 +23,7 @@ PopupMenus& Platform::Menus() { NoDesktop("popup menus"); }
 GlobalHotkeys& Platform::Hotkeys() { NoDesktop("global hotkeys"); }
 SystemMetrics& Platform::Metrics() { NoDesktop("system metrics"); }
 
-Platform& CurrentPlatform() {
-  if (!Current()) throw std::logic_error("no platform backend was chosen");
-  return *Current();
-}
+Platform& CurrentPlatform() { return HostContext::Current().Platform(); }
 
 ProfileStore& Platform::Profiles() { return PortableProfileStore(); }
 
@@ -44,7 +38,5 @@ void Platform::ShowMessageBox(const std::string&, const std::string&) {
 
 // Player backends that bring their own player (Ruffle on Linux) have no use for a library.
 void Platform::LoadPlayerLibraryFromStream(std::span<const std::uint8_t>) {}
-
-void SetPlatform(std::unique_ptr<Platform> platform) { Current() = std::move(platform); }
 
 }  // namespace gk

@@ -56,8 +56,7 @@ class Platform {
   virtual void LoadPlayerLibraryFromStream(std::span<const std::uint8_t> library);
 };
 
-// The backend in use; set once at start-up (and by each test).
+// The running host's backend (the host is built with it); throws when no host runs.
 Platform& CurrentPlatform();
-void SetPlatform(std::unique_ptr<Platform> platform);
 
 }  // namespace gk

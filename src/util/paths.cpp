@@ -5,19 +5,11 @@
 #include <system_error>
 #include <vector>
 
+#include "util/host_context.h"
+
 namespace gk {
 namespace fs = std::filesystem;
 namespace {
-
-std::string& Folder() {
-  static std::string folder = [] {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    std::string dir = ec ? std::string(".") : exe.parent_path().string();
-    return dir.back() == '/' ? dir : dir + "/";
-  }();
-  return folder;
-}
 
 // The entry of `dir` whose name equals `name` without regard to case, or `name` itself.
 std::string MatchInFolder(const fs::path& dir, const std::string& name) {
@@ -32,11 +24,13 @@ std::string MatchInFolder(const fs::path& dir, const std::string& name) {
 
 }  // namespace
 
-const std::string& ExeFolder() { return Folder(); }
+const std::string& ExeFolder() { return HostContext::Current().ExeFolder(); }
 
-void SetExeFolder(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  Folder() = std::move(folder);
+std::string RunningExeFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  std::string dir = ec ? std::string(".") : exe.parent_path().string();
+  return dir.back() == '/' ? dir : dir + "/";
 }
 
 std::string ExePath() {

@@ -8,11 +8,12 @@
 
 namespace gk {
 
-// The folder of the running executable, with a trailing '/'. Tests may point it elsewhere.
+// The running host's executable folder, with a trailing '/' (the host is built with it).
 const std::string& ExeFolder();
-void SetExeFolder(std::string folder);
 // The path of the running executable itself.
 std::string ExePath();
+// The folder of the running executable, with a trailing '/' ("./" when it cannot be found).
+std::string RunningExeFolder();
 
 // ExeFolder() + relative, with backslashes as separators and each part matched to an existing
 // file or folder without regard to case where the exact name does not exist.

@@ -1,17 +1,16 @@
 #include "util/trace.h"
 
-namespace gk {
-namespace {
-std::function<void(const TraceEvent&)>& Sink() {
-  static std::function<void(const TraceEvent&)> sink;
-  return sink;
-}
-}  // namespace
+#include "util/host_context.h"
 
-void Trace::SetSink(std::function<void(const TraceEvent&)> sink) { Sink() = std::move(sink); }
-bool Trace::On() { return static_cast<bool>(Sink()); }
+namespace gk {
+
+bool Trace::On() {
+  const HostContext* host = HostContext::CurrentOrNull();
+  return host && host->Sink();
+}
+
 void Trace::Emit(const TraceEvent& event) {
-  if (Sink()) Sink()(event);
+  if (const HostContext* host = HostContext::CurrentOrNull(); host && host->Sink()) host->Sink()(event);
 }
 
 }  // namespace gk

@@ -17,9 +17,12 @@ struct TraceEvent {
   const void* player = nullptr;       // the player control concerned
 };
 
+// Where the events of a host go (the host is given one when it is built).
+using TraceSink = std::function<void(const TraceEvent&)>;
+
+// The running host's trace: nothing is traced while no host runs or its sink is empty.
 class Trace {
  public:
-  static void SetSink(std::function<void(const TraceEvent&)> sink);
   static bool On();
   static void Emit(const TraceEvent& event);
 };

@@ -188,9 +188,14 @@ constexpr Command kTestCommands[] = {
 
 class OwnTableTest : public BridgeTest {
  protected:
+  // A host built with the test's table, which its bridge serves.
+  HostBuilder Builder() override {
+    HostBuilder builder = BridgeTest::Builder();
+    builder.WithCommands(kTestCommands);
+    return builder;
+  }
   void SetUp() override {
     BridgeTest::SetUp();
-    bridge = std::make_unique<TXML>(flash.get(), kTestCommands);
     testBody = [this](TXML&, const Arguments& args) -> std::optional<Reply> {
       runs.push_back(args.Count());
       return EncodeNumber(args.Count());

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "backends/sim/sim_platform.h"
+#include "host/host.h"
 #include "util/paths.h"
 
 namespace gk {
@@ -13,8 +15,8 @@ TEST(PathsTest, MoviePathsAreJoinedToTheExecutableFolderAndFindFilesWhateverThei
   fs::path root = fs::temp_directory_path() / ("gk-paths-" + std::to_string(::getpid()));
   fs::create_directories(root / "Movies" / "Sub");
   std::ofstream(root / "Movies" / "Sub" / "Other.SWF") << "x";
-  std::string saved = ExeFolder();
-  SetExeFolder(root.string());
+  std::unique_ptr<Host> host =
+      HostBuilder().WithPlatform(std::make_unique<sim::SimPlatform>()).WithFolder(root.string()).Build();
 
   const std::string base = root.string() + "/";
   EXPECT_EQ(ResolveMoviePath("movies\\sub\\other.swf"), base + "Movies/Sub/Other.SWF");
@@ -23,7 +25,7 @@ TEST(PathsTest, MoviePathsAreJoinedToTheExecutableFolderAndFindFilesWhateverThei
   EXPECT_EQ(ResolveMoviePath(""), base);
   EXPECT_EQ(ResolveMoviePath("..\\x.ini"), base + "../x.ini");
 
-  SetExeFolder(saved);
+  host.reset();
   fs::remove_all(root);
 }
 

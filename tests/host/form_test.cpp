@@ -4,6 +4,7 @@
 
 #include "forms/application.h"
 #include "forms/form.h"
+#include "host/host.h"
 #include "seam/gui_loop.h"
 #include "seam/platform.h"
 #include "backends/sim/sim_platform.h"
@@ -30,16 +31,10 @@ class FreedForm : public TForm {
 
 class FormTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    GuiLoop::BindToCurrentThread();
-    SetPlatform(std::make_unique<sim::SimPlatform>());
-  }
-  void TearDown() override {
-    ResetApplication();
-    GuiLoop::Clear();
-    SetPlatform(nullptr);
-  }
+  void SetUp() override { host = HostBuilder().WithPlatform(std::make_unique<sim::SimPlatform>()).Build(); }
+  void TearDown() override { host.reset(); }
   sim::SimDesktop& Desk() { return sim::Desktop(); }
+  std::unique_ptr<Host> host;
 };
 
 TEST_F(FormTest, ASizeableBorderAddsToTheOuterSizeAndNoBorderAddsNothing) {

@@ -12,20 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "host/bridge_movie.h"
-#include "host/flash_form.h"
-#include "host/hotkey_form.h"
-#include "host/main_form.h"
-#include "host/flash_loader.h"
-#include "host/startup.h"
-#include "host/transparent_flash_form.h"
-#include "forms/application.h"
-#include "protocol/external_interface.h"
-#include "seam/gui_loop.h"
-#include "util/paths.h"
-#include "seam/platform.h"
 #include "backends/sim/sim_platform.h"
 #include "backends/sim/sim_player.h"
+#include "commands/command_table.h"
+#include "forms/application.h"
+#include "host/flash_form.h"
+#include "host/flash_loader.h"
+#include "host/host.h"
+#include "host/hotkey_form.h"
+#include "host/main_form.h"
+#include "host/transparent_flash_form.h"
+#include "protocol/external_interface.h"
+#include "protocol/external_interface.h"
+#include "seam/gui_loop.h"
+#include "seam/platform.h"
+#include "util/paths.h"
 #include "util/trace.h"
 
 namespace gk::testing {
@@ -51,43 +52,51 @@ inline const std::vector<std::uint8_t>& FakeBridgeMovie() {
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GuiLoop::BindToCurrentThread();
-    GuiLoop::Clear();
-    SetPlatform(std::make_unique<sim::SimPlatform>());
     exeFolder = std::filesystem::temp_directory_path() /
                 ("gk-host-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(exeFolder);
-    savedExeFolder = ExeFolder();
-    SetExeFolder(exeFolder.string());
-    SetResourceFinder([](std::string_view type, std::string_view name) -> std::span<const std::uint8_t> {
-      if (type != "SWF" || name != "GLIMMERKIT1") throw std::runtime_error("no such resource");
-      return FakeBridgeMovie();
-    });
-    Trace::SetSink([this](const TraceEvent& e) {
-      if (e.kind == TraceEvent::Kind::Error) errors.push_back(e.text);
-    });
-    // An executable without a pack (the test program itself may be long enough to look like one).
-    std::ofstream(exeFolder / "program") << "program";
-    FlashLoader = std::make_unique<TFlashLoader>((exeFolder / "program").string());
-    if (StartsHost()) StartHost();
+    host = Builder().Build();
+    if (StartsHost()) host->Start();
   }
 
   void TearDown() override {
-    Trace::SetSink(nullptr);
-    ResetApplication();
-    GuiLoop::Clear();
-    SetResourceFinder(nullptr);
-    FlashLoader.reset();
-    SetHotKeyIniReader(nullptr);
-    SetPlatform(nullptr);
-    SetExeFolder(savedExeFolder);
+    host.reset();
     std::error_code ec;
     std::filesystem::remove_all(exeFolder, ec);
   }
 
+  // What the fixture's host is made of: the simulated desktop, the temporary folder, a bridge
+  // movie resource of its own (while bridgeMovieMissing is false), the errors of the trace
+  // collected in errors, and no pack.
+  HostBuilder Builder() {
+    HostBuilder builder;
+    builder.WithPlatform(std::make_unique<sim::SimPlatform>())
+        .WithFolder(exeFolder.string())
+        .WithCommands(CommandTable())
+        .WithResources([this](std::string_view type, std::string_view name) -> std::span<const std::uint8_t> {
+          if (type != "SWF" || name != "GLIMMERKIT1" || bridgeMovieMissing) throw std::runtime_error("no such resource");
+          return FakeBridgeMovie();
+        })
+        .WithTrace([this](const TraceEvent& e) {
+          if (e.kind == TraceEvent::Kind::Error) errors.push_back(e.text);
+        });
+    return builder;
+  }
+  // Destroys the host and builds the next one (not started).
+  void Rebuild(HostBuilder& builder) {
+    host.reset();
+    host = builder.Build();
+  }
+  void Rebuild(HostBuilder&& builder) { Rebuild(builder); }
+
   // Tests of start-up itself start the host on their own.
   virtual bool StartsHost() const { return true; }
+
+  TMainForm* MainForm() const { return host->MainForm(); }
+  THotkeyForm* HotkeyForm() const { return host->HotkeyForm(); }
+  std::vector<TFlashForm*>& FlashForms() const { return host->FlashForms(); }
+  std::vector<TTransparentFlashForm*>& TransparentFlashForms() const { return host->TransparentFlashForms(); }
 
   sim::SimDesktop& Desk() { return sim::Desktop(); }
   // The message boxes shown so far (the error box of window, tray and menu events among them).
@@ -98,7 +107,7 @@ class HostTest : public ::testing::Test {
   static std::optional<std::string> Call(TMovieForm& form, const std::string& request) {
     return Player(form).Deliver(request);
   }
-  std::optional<std::string> CallMain(const std::string& request) { return Call(*MainForm, request); }
+  std::optional<std::string> CallMain(const std::string& request) { return Call(*MainForm(), request); }
   static int Number(const std::optional<std::string>& reply) {
     if (!reply || reply->rfind("<number>", 0) != 0) throw std::runtime_error("not a number reply");
     return std::stoi(reply->substr(8));
@@ -117,8 +126,9 @@ class HostTest : public ::testing::Test {
   const sim::SimWindow& Native(TForm& form) { return *Desk().Window(form.Handle()); }
 
   std::filesystem::path exeFolder;
-  std::string savedExeFolder;
   std::vector<std::string> errors;
+  bool bridgeMovieMissing = false;
+  std::unique_ptr<Host> host;
 };
 
 }  // namespace gk::testing

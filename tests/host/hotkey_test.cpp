@@ -43,16 +43,16 @@ class HotkeyTest : public HostTest {
 };
 
 TEST_F(HotkeyTest, CtrlF1HidesEveryWindowAndThenShowsTheMainWindowAlone) {
-  StartHost();
-  EXPECT_EQ(Desk().AtomName(static_cast<std::uint16_t>(HotkeyForm->FHotKeyAtom)), kHotKeyAtomName);
+  host->Start();
+  EXPECT_EQ(Desk().AtomName(static_cast<std::uint16_t>(HotkeyForm()->FHotKeyAtom)), kHotKeyAtomName);
   TFlashForm& plain = Made<TFlashForm>("NewWindow");
   TTransparentFlashForm& bare = Made<TTransparentFlashForm>("NewWindowTransparent");
   Press();
-  EXPECT_FALSE(MainForm->Visible());
+  EXPECT_FALSE(MainForm()->Visible());
   EXPECT_FALSE(plain.Visible());
   EXPECT_FALSE(bare.Visible());
   Press();
-  EXPECT_TRUE(MainForm->Visible());
+  EXPECT_TRUE(MainForm()->Visible());
   EXPECT_FALSE(plain.Visible());
   EXPECT_FALSE(bare.Visible());
 
@@ -60,21 +60,21 @@ TEST_F(HotkeyTest, CtrlF1HidesEveryWindowAndThenShowsTheMainWindowAlone) {
   Call(bare, Invoke("Show"));
   CallMain(Invoke("MainHide"));
   Press();
-  EXPECT_TRUE(MainForm->Visible());
+  EXPECT_TRUE(MainForm()->Visible());
   EXPECT_TRUE(bare.Visible());
 }
 
 TEST_F(HotkeyTest, TheIniFileBesideTheExecutableNamesTheCombination) {
   std::vector<std::string> asked;
-  SetHotKeyIniReader([&](const std::string& file, const std::string& section, const std::string& key) {
+  Rebuild(Builder().WithHotKeyIniReader([&](const std::string& file, const std::string& section, const std::string& key) {
     asked = {file, section, key};
     return std::optional<std::string>("$6070");
-  });
-  StartHost();
+  }));
+  host->Start();
   EXPECT_EQ(asked, (std::vector<std::string>{Exe("Glimmerkit.ini"), "HotKey", "HotKey"}));
   EXPECT_FALSE(Desk().PressHotkey(MOD_CONTROL, kF1));
   Press(MOD_CONTROL | MOD_SHIFT, kF1);
-  EXPECT_FALSE(MainForm->Visible());
+  EXPECT_FALSE(MainForm()->Visible());
 }
 
 TEST_F(HotkeyTest, TheValueIsReadFromGlimmerkitIniInDecimalOrHexadecimal) {
@@ -93,20 +93,19 @@ TEST_F(HotkeyTest, TheValueIsReadFromGlimmerkitIniInDecimalOrHexadecimal) {
   for (const Case& c : cases) {
     std::filesystem::remove(exeFolder / "Glimmerkit.ini");
     if (c.file) std::ofstream(exeFolder / "Glimmerkit.ini") << c.file;
-    StartHost();
+    host->Start();
     ASSERT_EQ(Desk().Hotkeys().size(), 1u) << (c.file ? c.file : "no file");
     EXPECT_EQ(Desk().Hotkeys()[0].Modifiers, c.mods) << (c.file ? c.file : "no file");
     EXPECT_EQ(Desk().Hotkeys()[0].VirtualKey, kF1);
-    ResetApplication();
-    GuiLoop::Clear();
+    Rebuild(Builder());
   }
 }
 
 TEST_F(HotkeyTest, ACombinationHeldElsewhereFailsSilently) {
   Desk().TakeHotkeyElsewhere(MOD_CONTROL, kF1);
-  StartHost();
+  host->Start();
   EXPECT_FALSE(Desk().PressHotkey(MOD_CONTROL, kF1));
-  EXPECT_TRUE(MainForm->Visible());
+  EXPECT_TRUE(MainForm()->Visible());
   EXPECT_TRUE(Boxes().empty());
 }
 

@@ -10,12 +10,12 @@ class TrayMenuTest : public HostTest {
  protected:
   std::vector<std::string> Captions() {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < MainForm->PopupMenu.Count(); ++i) out.push_back(MainForm->PopupMenu.Item(i).Caption);
+    for (std::size_t i = 0; i < MainForm()->PopupMenu.Count(); ++i) out.push_back(MainForm()->PopupMenu.Item(i).Caption);
     return out;
   }
   void ListenTray() {
     for (const char* e : {"TrayIconLClick", "TrayIconRClick", "TrayIconDbLClick", "TrayIconDbRClick"}) {
-      Player(*MainForm).Register(std::string("on") + e);
+      Player(*MainForm()).Register(std::string("on") + e);
       CallMain(Invoke(std::string("AddListen") + e, {Str(std::string("on") + e)}));
     }
   }
@@ -26,13 +26,13 @@ TEST_F(TrayMenuTest, ARightClickOpensTheAttachedMenuOrElseIsReported) {
   EXPECT_TRUE(Desk().ClickTray(MouseButton::Right));
   ASSERT_TRUE(Desk().Menu().has_value());
   EXPECT_THAT(Desk().Menu()->Captions, ElementsAre("显示蓝雀", "-", "退出蓝雀"));
-  EXPECT_THAT(Player(*MainForm).Callbacks(), IsEmpty());
+  EXPECT_THAT(Player(*MainForm()).Callbacks(), IsEmpty());
 
   CallMain(Invoke("TrayMenuHide"));
   Desk().ChooseMenuItem("nothing");  // closes the open menu
   Desk().ClickTray(MouseButton::Right);
   EXPECT_FALSE(Desk().Menu().has_value());
-  EXPECT_THAT(Player(*MainForm).Callbacks(), ElementsAre(Invoke("onTrayIconRClick")));
+  EXPECT_THAT(Player(*MainForm()).Callbacks(), ElementsAre(Invoke("onTrayIconRClick")));
 
   CallMain(Invoke("TrayMenuShow"));
   Desk().ClickTray(MouseButton::Right);
@@ -46,7 +46,7 @@ TEST_F(TrayMenuTest, LeftClicksAndDoubleClicksAreReportedAndTheRightDoubleClickI
   Desk().DoubleClickTray(MouseButton::Left);
   Desk().ClickTray(MouseButton::Middle);
   Desk().DoubleClickTray(MouseButton::Right);
-  EXPECT_THAT(Player(*MainForm).Callbacks(),
+  EXPECT_THAT(Player(*MainForm()).Callbacks(),
               ElementsAre(Invoke("onTrayIconLClick"), Invoke("onTrayIconLClick"), Invoke("onTrayIconDbLClick"),
                           Invoke("onTrayIconRClick")));
 }
@@ -63,7 +63,7 @@ TEST_F(TrayMenuTest, AddedItemsStandBeforeNInOrderAndCallTheirOwnMovie) {
   Desk().ClickTray(MouseButton::Right);
   ASSERT_TRUE(Desk().ChooseMenuItem("Help"));
   EXPECT_THAT(Player(form).Callbacks(), ElementsAre(Invoke("onHelp")));
-  EXPECT_THAT(Player(*MainForm).Callbacks(), IsEmpty());
+  EXPECT_THAT(Player(*MainForm()).Callbacks(), IsEmpty());
 }
 
 TEST_F(TrayMenuTest, ItemsOfAClosedWindowLeaveTheMenu) {
@@ -89,7 +89,7 @@ TEST_F(TrayMenuTest, AnUnregisteredItemFunctionShowsTheErrorBox) {
 TEST_F(TrayMenuTest, TheMainMenuCommandsAttachTheMenuToTheMainControlFromAnyBridge) {
   TFlashForm& form = Made<TFlashForm>("NewWindow");
   CallMain(Invoke("SetSize", {Num("50"), Num("50")}));
-  HWND h = MainForm->Handle();
+  HWND h = MainForm()->Handle();
   Call(form, Invoke("MainMenuShow"));
   EXPECT_EQ(form.flash->PopupMenu(), nullptr);
   Desk().MouseDown(h, MouseButton::Right, {5, 5});
@@ -107,11 +107,11 @@ TEST_F(TrayMenuTest, TheMainMenuCommandsAttachTheMenuToTheMainControlFromAnyBrid
 
 TEST_F(TrayMenuTest, TheShowItemBringsTheHiddenMainWindowBack) {
   CallMain(Invoke("MainHide"));
-  EXPECT_FALSE(Native(*MainForm).Visible);
+  EXPECT_FALSE(Native(*MainForm()).Visible);
   Desk().ClickTray(MouseButton::Right);
   Desk().ChooseMenuItem("显示蓝雀");
-  EXPECT_TRUE(Native(*MainForm).Visible);
-  EXPECT_EQ(Desk().ZIndex(MainForm->Handle()), 0);
+  EXPECT_TRUE(Native(*MainForm()).Visible);
+  EXPECT_EQ(Desk().ZIndex(MainForm()->Handle()), 0);
 }
 
 TEST_F(TrayMenuTest, PopMessageShowsNothingAndSetsNoReply) {

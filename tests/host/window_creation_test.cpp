@@ -29,7 +29,7 @@ TEST_F(HostTest, NewWindowMakesABorderedWindowWithItsOwnTaskbarButton) {
   EXPECT_THAT(Player(*form).Loads(), ElementsAre("stream:" + std::to_string(FakeBridgeMovie().size()), Exe("chat.swf")));
   EXPECT_THAT(Player(*form).Operations(), IsEmpty());  // no Play, no GotoFrame
   EXPECT_GT(Number(Call(*form, Invoke("GetWidth"))), 320);
-  EXPECT_THAT(FlashForms, ElementsAre(form));
+  EXPECT_THAT(FlashForms(), ElementsAre(form));
 }
 
 TEST_F(HostTest, TransparentAndDesktopWindowsAreBareToolWindowsBelowTheMainWindow) {
@@ -39,23 +39,23 @@ TEST_F(HostTest, TransparentAndDesktopWindowsAreBareToolWindowsBelowTheMainWindo
   EXPECT_TRUE(bare.flash->MakeParentTransparent());
   EXPECT_EQ(Desk().BandOf(bare.Handle()), sim::Band::Topmost);
   EXPECT_FALSE(Desk().HasTaskbarButton(bare.Handle()));
-  EXPECT_EQ(Desk().ZIndex(MainForm->Handle()), 0);
+  EXPECT_EQ(Desk().ZIndex(MainForm()->Handle()), 0);
   EXPECT_EQ(bare.ClientWidth(), 300);
 
   TTransparentFlashForm& pinned = Made<TTransparentFlashForm>("NewDesktopWindowTransparent");
   EXPECT_EQ(Native(pinned).Parent, Desk().FindWindow("Progman", ""));
   EXPECT_TRUE(Native(pinned).ExStyle & WS_EX_LAYERED);
   EXPECT_EQ(Desk().BandOf(pinned.Handle()), sim::Band::Bottom);
-  EXPECT_THAT(TransparentFlashForms, ElementsAre(&bare, &pinned));
-  EXPECT_EQ(Desk().ZIndex(MainForm->Handle()), 0);
+  EXPECT_THAT(TransparentFlashForms(), ElementsAre(&bare, &pinned));
+  EXPECT_EQ(Desk().ZIndex(MainForm()->Handle()), 0);
 }
 
 TEST_F(HostTest, CreationCommandsCheckTheirCountAndTakeNumberDefaults) {
   EXPECT_EQ(CallMain(Invoke("NewWindowTransparent", {Str("t"), Num("1"), Num("2"), Num("3"), Num("4")})), std::nullopt);
   EXPECT_EQ(CallMain(Invoke("OpenWindow", Args("t", "a.swf"))), std::nullopt);
   EXPECT_EQ(CallMain(Invoke("NewWindow", Args("t", "a.swf", Num("0")))), std::nullopt);
-  EXPECT_THAT(FlashForms, IsEmpty());
-  EXPECT_THAT(TransparentFlashForms, IsEmpty());
+  EXPECT_THAT(FlashForms(), IsEmpty());
+  EXPECT_THAT(TransparentFlashForms(), IsEmpty());
 
   auto reply = CallMain(
       Invoke("NewWindowTransparent", {Str("t"), Str("a"), Str("b"), Str("x"), Str("x"), Str("a.swf")}));
@@ -80,7 +80,7 @@ TEST_F(HostTest, OpenReusesTheWindowWithTheHandleOfItsOwnListOnly) {
   EXPECT_EQ(plain.flash->Movie(), Exe("b.swf"));
   EXPECT_THAT(Player(plain).Operations(), ElementsAre("Play", "GotoFrame 1"));
   EXPECT_EQ(plain.FBridge->FOnLClick, "onL");
-  EXPECT_EQ(FlashForms.size(), 1u);
+  EXPECT_EQ(FlashForms().size(), 1u);
 
   // Hexadecimal handles are whole numbers too; 0, text and a transparent window's handle are not found.
   char hex[16];
@@ -92,7 +92,7 @@ TEST_F(HostTest, OpenReusesTheWindowWithTheHandleOfItsOwnListOnly) {
     EXPECT_NE(Number(CallMain(Invoke("OpenWindow", Args("New", "d.swf", h)))),
               static_cast<std::int32_t>(plain.Handle()));
   }
-  EXPECT_EQ(FlashForms.size(), 5u);
+  EXPECT_EQ(FlashForms().size(), 5u);
 }
 
 TEST_F(HostTest, OpenDesktopWindowTransparentPinsATransparentWindowAndRewindsOnlyTransparentReuse) {
@@ -104,7 +104,7 @@ TEST_F(HostTest, OpenDesktopWindowTransparentPinsATransparentWindowAndRewindsOnl
   CallMain(Invoke("OpenDesktopWindowTransparent", Args("D", "d.swf", handle)));
   EXPECT_EQ(Native(bare).Parent, Desk().FindWindow("Progman", ""));
   EXPECT_EQ(Desk().BandOf(bare.Handle()), sim::Band::Bottom);
-  EXPECT_EQ(TransparentFlashForms.size(), 1u);
+  EXPECT_EQ(TransparentFlashForms().size(), 1u);
 }
 
 TEST_F(HostTest, AfterCloseOpenWithTheOldHandleMakesANewWindow) {
@@ -112,16 +112,16 @@ TEST_F(HostTest, AfterCloseOpenWithTheOldHandleMakesANewWindow) {
   const std::string handle = Num(std::to_string(static_cast<std::int32_t>(plain.Handle())));
   Call(plain, Invoke("Close"));
   GuiLoop::ProcessMessages();
-  EXPECT_THAT(FlashForms, IsEmpty());
+  EXPECT_THAT(FlashForms(), IsEmpty());
   CallMain(Invoke("OpenWindow", Args("New", "n.swf", handle)));
-  EXPECT_EQ(FlashForms.size(), 1u);
+  EXPECT_EQ(FlashForms().size(), 1u);
 }
 
 TEST_F(HostTest, AWindowWhoseBridgeMovieIsMissingIsNotMadeAndLeavesNoTrace) {
-  SetResourceFinder(nullptr);
+  bridgeMovieMissing = true;
   EXPECT_EQ(CallMain(Invoke("NewWindow", Args("t", "a.swf"))), std::nullopt);
-  EXPECT_THAT(FlashForms, IsEmpty());
-  EXPECT_THAT(MainForm->OwnedForms(), IsEmpty());
+  EXPECT_THAT(FlashForms(), IsEmpty());
+  EXPECT_THAT(MainForm()->OwnedForms(), IsEmpty());
   EXPECT_EQ(errors.size(), 1u);
 }
 

@@ -17,19 +17,19 @@ TEST_F(HostTest, SetSizeSetsTheClientAreaAndTheBorderCountsInTheOuterSize) {
   CallMain(Invoke("SetSize", {Str("wide"), Num("50")}));  // the main window has no border
   EXPECT_EQ(Number(CallMain(Invoke("GetWidth"))), 100);
   EXPECT_EQ(Number(CallMain(Invoke("GetHeight"))), 50);
-  EXPECT_EQ(MainForm->flash->Width(), 100);
+  EXPECT_EQ(MainForm()->flash->Width(), 100);
 }
 
 TEST_F(HostTest, GeometryCommandsWithAWrongCountChangeNothingAndSetNoReply) {
   CallMain(Invoke("SetSize", {Num("200"), Num("100")}));
-  Rect before = Native(*MainForm).Bounds;
+  Rect before = Native(*MainForm()).Bounds;
   const std::vector<std::string> requests = {
       Invoke("SetSize", {Num("1")}),       Invoke("SetSize", {Num("1"), Num("2"), Num("3")}),
       Invoke("MoveTo", {Num("1")}),        Invoke("MainMoveTo", {}),
       Invoke("MoveLeft", {}),              Invoke("MoveDown", {Num("1"), Num("1")}),
   };
   for (const auto& r : requests) EXPECT_EQ(CallMain(r), std::nullopt) << r;
-  EXPECT_EQ(Native(*MainForm).Bounds, before);
+  EXPECT_EQ(Native(*MainForm()).Bounds, before);
 }
 
 struct MoveCase {
@@ -55,7 +55,7 @@ TEST_F(HostTest, MoveCommandsRoundDownAndTakeTheirDefaults) {
     EXPECT_EQ(Number(Call(form, Invoke("GetLeft", {Num("1"), Num("2")}))), c.left) << c.requests.back();
     EXPECT_EQ(Number(Call(form, Invoke("GetTop"))), c.top) << c.requests.back();
   }
-  EXPECT_EQ(MainForm->Left(), 495);  // the own window moved, never the main window
+  EXPECT_EQ(MainForm()->Left(), 495);  // the own window moved, never the main window
 }
 
 TEST_F(HostTest, MainCommandsActOnTheMainWindowThroughAnyBridge) {
@@ -63,8 +63,8 @@ TEST_F(HostTest, MainCommandsActOnTheMainWindowThroughAnyBridge) {
   Call(form, Invoke("MainMoveTo", {Num("7"), Num("8")}));
   EXPECT_EQ(Number(Call(form, Invoke("GetMainLeft"))), 7);
   EXPECT_EQ(Number(Call(form, Invoke("GetMainTop"))), 8);
-  EXPECT_EQ(Number(Call(form, Invoke("GetMainWidth"))), MainForm->Width());
-  EXPECT_EQ(Number(Call(form, Invoke("GetMainHeight"))), MainForm->Height());
+  EXPECT_EQ(Number(Call(form, Invoke("GetMainWidth"))), MainForm()->Width());
+  EXPECT_EQ(Number(Call(form, Invoke("GetMainHeight"))), MainForm()->Height());
   EXPECT_EQ(form.Left(), 10);
 }
 

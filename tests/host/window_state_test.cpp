@@ -24,7 +24,7 @@ TEST_F(HostTest, ShowOnTaskBarShowsAndRemovesTheProgramsButton) {
   CallMain(Invoke("ShowOnTaskBar", {kTrue}));
   CallMain(Invoke("ShowOnTaskBar", {kTrue}));
   EXPECT_TRUE(Desk().HasTaskbarButton(app));
-  EXPECT_EQ(Native(*MainForm).Caption, "Vantok");
+  EXPECT_EQ(Native(*MainForm()).Caption, "Vantok");
   EXPECT_EQ(Desk().Window(app)->Caption, "zorb");
   EXPECT_EQ(Desk().Window(app)->ExStyle & (WS_EX_APPWINDOW | WS_EX_TOOLWINDOW), WS_EX_APPWINDOW | WS_EX_TOOLWINDOW);
   CallMain(Invoke("ShowOnTaskBar", {kFalse}));
@@ -107,16 +107,16 @@ TEST_F(HostTest, CloseFreesASecondaryWindowAfterTheCallAndKeepsTheListInOrder) {
   HWND middle = b->Handle();
   Player(*b).Register("afterClose");
   EXPECT_EQ(Call(*b, Invoke("Close")), std::nullopt);
-  EXPECT_THAT(FlashForms, ElementsAre(a, b, c));  // still there until the loop runs
+  EXPECT_THAT(FlashForms(), ElementsAre(a, b, c));  // still there until the loop runs
   EXPECT_TRUE(Desk().IsWindow(middle));
   GuiLoop::ProcessMessages();
-  EXPECT_THAT(FlashForms, ElementsAre(a, c));
+  EXPECT_THAT(FlashForms(), ElementsAre(a, c));
   EXPECT_FALSE(Desk().IsWindow(middle));
   EXPECT_EQ(FindForm(middle), nullptr);
 
   Call(*a, Invoke("Close"));
   GuiLoop::ProcessMessages();
-  EXPECT_THAT(FlashForms, ElementsAre(c));
+  EXPECT_THAT(FlashForms(), ElementsAre(c));
   EXPECT_FALSE(Application().Terminated());
 }
 
@@ -124,10 +124,9 @@ TEST_F(HostTest, CloseFromTheMainMovieEndsTheProgramLikeMainClose) {
   TFlashForm& form = Made<TFlashForm>("NewWindow");
   Call(form, Invoke("MainClose"));
   EXPECT_TRUE(Application().Terminated());
-  EXPECT_FALSE(MainForm->flash->Playing());
-  ResetApplication();
-  SetPlatform(std::make_unique<sim::SimPlatform>());
-  StartHost();
+  EXPECT_FALSE(MainForm()->flash->Playing());
+  Rebuild(Builder());
+  host->Start();
   CallMain(Invoke("Close"));
   EXPECT_TRUE(Application().Terminated());
 }
@@ -138,11 +137,11 @@ TEST_F(HostTest, ReLoadLoadsAfterTheCallHasReturned) {
   EXPECT_EQ(Call(form, Invoke("ReLoad", {Str("movies\\b.swf")})), std::nullopt);
   EXPECT_EQ(form.flash->Movie(), Exe("w.swf"));
   Call(form, Invoke("MainReload", {Str("other.swf")}));
-  EXPECT_EQ(MainForm->flash->Movie(), Exe("skin.swf"));
+  EXPECT_EQ(MainForm()->flash->Movie(), Exe("skin.swf"));
   Player(form).ClearCallbacks();
   GuiLoop::ProcessMessages();
   EXPECT_EQ(form.flash->Movie(), Exe("movies/b.swf"));
-  EXPECT_EQ(MainForm->flash->Movie(), Exe("other.swf"));
+  EXPECT_EQ(MainForm()->flash->Movie(), Exe("other.swf"));
   const auto& ops = Player(form).Operations();
   ASSERT_GE(ops.size(), 2u);
   EXPECT_THAT(std::vector(ops.end() - 2, ops.end()), ElementsAre("GotoFrame 1", "Play"));
@@ -217,7 +216,7 @@ TEST_F(HostTest, AClosedWindowOutlivesAMovieCallThatRunsTheLoop) {
   EXPECT_TRUE(Desk().IsWindow(h));
   GuiLoop::ProcessMessages();
   EXPECT_FALSE(Desk().IsWindow(h));
-  EXPECT_TRUE(FlashForms.empty());
+  EXPECT_TRUE(FlashForms().empty());
 }
 
 TEST_F(HostTest, ABareWindowKeepsItsOldControlUntilTheCallThatRanTheReloadEnds) {

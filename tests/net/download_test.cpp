@@ -236,7 +236,7 @@ TEST_F(DownloadTest, BadBlockAnswersAreFetchedAgainAndNeverReachTheFile) {
     SCOPED_TRACE("fault " + std::to_string(static_cast<int>(f)));
     fault = f;
     // A stalled answer is dropped after a short silence.
-    CurrentNetSettings().block.stall = std::chrono::milliseconds(f == Fault::Stall ? 400 : 5000);
+    host->NetSettings().block.stall = std::chrono::milliseconds(f == Fault::Stall ? 400 : 5000);
     {
       std::lock_guard lock(mutex);
       attempts.clear();
@@ -266,7 +266,7 @@ TEST_F(DownloadTest, FreeingTheBridgeStopsRunningBlocksAtOnceEndsTheirThreadsAnd
   });
   server.Start();
   Movie().Register("onProgress");
-  CurrentNetSettings().block.stall = {};  // only the stop can end a held block
+  host->NetSettings().block.stall = {};  // only the stop can end a held block
 
   Download(server.Url("/held"), "a.bin", "onProgress", "4");
   Download(server.Url("/held"), "b.bin", "onProgress", "2");
@@ -293,7 +293,7 @@ TEST_F(DownloadTest, FreeingTheBridgeEndsItsHeadRequestInProgressAtOnce) {
   });
   server.Start();
   Movie().Register("onProgress");
-  CurrentNetSettings().head.total = {};  // only the stop can end the held request
+  host->NetSettings().head.total = {};  // only the stop can end the held request
 
   Download(server.Url("/slow"), "a.bin", "onProgress", "1");
   ASSERT_TRUE(PumpUntil([&] { return asked.load(); }, std::chrono::seconds(10)));
@@ -436,8 +436,8 @@ TEST_F(DownloadTest, AFailingBlockIsRetriedWithGrowingBoundedPausesUntilTheBridg
     res.status = 503;
   });
   server.Start();
-  CurrentNetSettings().firstRetryPause = milliseconds(20);
-  CurrentNetSettings().longestRetryPause = milliseconds(80);
+  host->NetSettings().firstRetryPause = milliseconds(20);
+  host->NetSettings().longestRetryPause = milliseconds(80);
 
   Download(server.Url("/failing"), "out.bin", "null", "1");
   ASSERT_TRUE(PumpUntil(

@@ -69,8 +69,8 @@ TEST_F(HttpGetTest, AnswersTheBodyAsEscapedTextOrUndefined) {
 // announced or not, and an endless one ends there too instead of growing until the time-out.
 TEST_F(HttpGetTest, ABodyLongerThanTheLimitAnswersUndefined) {
   constexpr std::size_t kLimit = 1000;
-  CurrentNetSettings().getBodyLimit = kLimit;
-  CurrentNetSettings().get.total = {};  // only the limit can end the endless body
+  host->NetSettings().getBodyLimit = kLimit;
+  host->NetSettings().get.total = {};  // only the limit can end the endless body
   // Chunked, so no Content-Length announces the size.
   auto chunked = [](std::size_t size) {
     return [size](const httplib::Request&, httplib::Response& res) {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "../bridge/bridge_fixture.h"
-#include "commands/net_settings.h"
+#include "host/net_settings.h"
 #include "loopback_server.h"
 #include "util/paths.h"
 
@@ -33,9 +33,10 @@ inline std::ostream& operator<<(std::ostream& os, const Report& r) {
 class NetTest : public BridgeTest {
  protected:
   void SetUp() override {
+    char pattern[] = "/tmp/gk-net-XXXXXX";
+    folder = ::mkdtemp(pattern);
     BridgeTest::SetUp();
-    savedSettings = CurrentNetSettings();
-    NetSettings& s = CurrentNetSettings();
+    NetSettings& s = host->NetSettings();
     s.pollInterval = std::chrono::milliseconds(10);
     s.firstRetryPause = std::chrono::milliseconds(2);
     s.longestRetryPause = std::chrono::milliseconds(20);
@@ -45,19 +46,17 @@ class NetTest : public BridgeTest {
     s.head = {.connect = std::chrono::seconds(2 * scale), .total = std::chrono::seconds(1 * scale), .stall = {}};
     s.block = {.connect = std::chrono::seconds(2 * scale), .total = {}, .stall = std::chrono::seconds(5 * scale)};
     s.get = {.connect = std::chrono::seconds(2 * scale), .total = std::chrono::seconds(1 * scale), .stall = {}};
-
-    savedFolder = ExeFolder();
-    char pattern[] = "/tmp/gk-net-XXXXXX";
-    folder = ::mkdtemp(pattern);
-    SetExeFolder(folder.string());
     // Each test adds its routes, then starts the server.
+  }
+  HostBuilder Builder() override {
+    HostBuilder builder = BridgeTest::Builder();
+    builder.WithFolder(folder.string());
+    return builder;
   }
   void TearDown() override {
     release = true;
     BridgeTest::TearDown();  // the bridge stops its downloads before the server goes
     server.Stop();
-    CurrentNetSettings() = savedSettings;
-    SetExeFolder(savedFolder);
     std::filesystem::remove_all(folder);
   }
 
@@ -125,10 +124,6 @@ class NetTest : public BridgeTest {
   std::filesystem::path folder;
   // Server handlers that hold a connection open wait for this; set when the test ends.
   std::atomic<bool> release{false};
-
- private:
-  NetSettings savedSettings;
-  std::string savedFolder;
 };
 
 }  // namespace gk::testing

@@ -23,10 +23,6 @@ class ShellCommandsTest : public testing::BridgeTest {
     ASSERT_NE(desktop, nullptr);
     Application().SetTitle("zorb");  // as start-up names the application
   }
-  void TearDown() override {
-    ResetApplication();
-    BridgeTest::TearDown();
-  }
   sim::SimPlatform* desktop = nullptr;
 };
 

@@ -18,17 +18,13 @@ using testing::Str;
 
 class IniCommandsTest : public testing::BridgeTest {
  protected:
-  void SetUp() override {
-    BridgeTest::SetUp();
-    savedFolder = ExeFolder();
-    SetExeFolder(dir.Path());
-  }
-  void TearDown() override {
-    SetExeFolder(savedFolder);
-    BridgeTest::TearDown();
+  HostBuilder Builder() override { return InFolder(dir.Path()); }
+  HostBuilder InFolder(const std::string& folder) {
+    HostBuilder builder = BridgeTest::Builder();
+    builder.WithFolder(folder);
+    return builder;
   }
   testing::TempFolder dir;
-  std::string savedFolder;
 };
 
 struct WriteCase {
@@ -138,7 +134,8 @@ TEST_F(IniCommandsTest, ARefusedWriteEndsTheRequestWithAnErrorNamingTheFile) {
 // The executable's folder is a subfolder here, so a name that steps out of it lands in dir.
 TEST_F(IniCommandsTest, NamesThatStepOutOfTheFolderReadAsMissingAndWriteNothing) {
   std::filesystem::create_directories(dir / "exe/sub");
-  SetExeFolder(dir / "exe");
+  Close();
+  Open(InFolder(dir / "exe"));
   dir.Write("x.ini", "[S]\r\nK=outside\r\n");
   dir.Write("exe/x.ini", "[S]\r\nK=inside\r\n");
   const char* names[] = {"..\\x.ini", "../x.ini", "sub\\..\\..\\x.ini", "sub/../x.ini", "./../x.ini", ".."};

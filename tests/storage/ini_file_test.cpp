@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "host/host.h"
 #include "seam/platform.h"
 #include "backends/sim/sim_platform.h"
 #include "temp_folder.h"
@@ -19,7 +20,8 @@ using testing::TempFolder;
 
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetPlatform(std::make_unique<sim::SimPlatform>()); }
+  void SetUp() override { host = HostBuilder().WithPlatform(std::make_unique<sim::SimPlatform>()).Build(); }
+  std::unique_ptr<Host> host;
   IniFile Ini(const std::string& name = "a.ini") { return IniFile(dir / name); }
   TempFolder dir;
 };

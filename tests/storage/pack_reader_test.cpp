@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/flash_loader.h"
+#include "host/host.h"
 #include "storage/pack_format.h"
 #include "pack_builder.h"
 #include "seam/platform.h"
@@ -47,7 +48,12 @@ class PackReaderTest : public ::testing::Test {
   void SetUp() override {
     auto platform = std::make_unique<sim::SimPlatform>();
     sim = platform.get();
-    SetPlatform(std::move(platform));
+    host = HostBuilder()
+               .WithPlatform(std::move(platform))
+               .WithTrace([this](const TraceEvent& e) {
+                 if (e.kind == TraceEvent::Kind::Error) errors.push_back(e.text);
+               })
+               .Build();
   }
   std::string Write(const Bytes& bytes, const std::string& name = "app") {
     pack::WriteFileBytes(dir / name, bytes);
@@ -61,6 +67,8 @@ class PackReaderTest : public ::testing::Test {
   }
   testing::TempFolder dir;
   sim::SimPlatform* sim = nullptr;
+  std::vector<std::string> errors;  // the errors of the trace
+  std::unique_ptr<Host> host;
 };
 
 TEST_F(PackReaderTest, AShortExecutableHasNoPackButIsHeldOpen) {
@@ -197,10 +205,6 @@ TEST_F(PackReaderTest, ADamagedTableIsNeverReadPastItsBoundsAndThePackIsNotUsed)
          b.resize(11'180'754 + 4, 0xFF);  // bytes that only look like a library block, count -1
        }},
   };
-  std::vector<std::string> errors;
-  Trace::SetSink([&](const TraceEvent& e) {
-    if (e.kind == TraceEvent::Kind::Error) errors.push_back(e.text);
-  });
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Bytes damaged = good;
@@ -215,18 +219,12 @@ TEST_F(PackReaderTest, ADamagedTableIsNeverReadPastItsBoundsAndThePackIsNotUsed)
     EXPECT_EQ(errors, std::vector<std::string>{loader->FRejected});  // a damaged pack is an error
     EXPECT_TRUE(sim->playerLibraries.empty());
   }
-  Trace::SetSink(nullptr);
 }
 
 // A long program that was never packed (no zero padding before the flag) is a plain program:
 // its skin is "skin.swf", and the trace says nothing about a pack.
 TEST_F(PackReaderTest, ALongProgramWithoutAPackStartsPlainAndSilently) {
-  std::vector<std::string> errors;
-  Trace::SetSink([&](const TraceEvent& e) {
-    if (e.kind == TraceEvent::Kind::Error) errors.push_back(e.text);
-  });
   TFlashLoader loader(Write(Filled(10'500'000, 0x5A)));
-  Trace::SetSink(nullptr);
   EXPECT_FALSE(loader.FHasPack);
   EXPECT_TRUE(loader.FFiles.empty());
   EXPECT_TRUE(errors.empty());

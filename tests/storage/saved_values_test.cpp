@@ -1,10 +1,10 @@
-// SaveValue and LoadValue: one table for the whole process, shared by every bridge.
+// SaveValue and LoadValue: one table for the whole host, shared by every bridge.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "bridge/bridge_fixture.h"
-#include "commands/saved_values.h"
+#include "host/saved_values.h"
 #include "seam/platform.h"
 
 namespace gk {
@@ -17,16 +17,14 @@ class SavedValuesTest : public testing::BridgeTest {
  protected:
   void SetUp() override {
     BridgeTest::SetUp();
-    SavedValues.clear();
     // A second movie window: its own player control and bridge.
     otherFlash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
-    otherBridge = std::make_unique<TXML>(otherFlash.get(), CommandTable());
+    otherBridge = std::make_unique<TXML>(otherFlash.get(), host->Commands());
     otherFlash->OnFlashCall = [this](const std::string& request) { return otherBridge->HandleCall(request); };
   }
   void TearDown() override {
     otherBridge.reset();
     otherFlash.reset();
-    SavedValues.clear();
     BridgeTest::TearDown();
   }
   std::optional<std::string> CallOther(const std::string& request) {
@@ -40,7 +38,7 @@ TEST_F(SavedValuesTest, ANameHoldsItsLatestTextForEveryBridge) {
   EXPECT_EQ(Call(Invoke("SaveValue", {Str("a"), Str("1")})), std::nullopt);
   Call(Invoke("SaveValue", {Str("a"), Str("2")}));
   EXPECT_EQ(CallOther(Invoke("LoadValue", {Str("a")})), "<string>2</string>");
-  EXPECT_EQ(SavedValues.size(), 1u);
+  EXPECT_EQ(host->SavedValues().size(), 1u);
 }
 
 TEST_F(SavedValuesTest, NamesDifferInLetterCase) {
@@ -48,8 +46,8 @@ TEST_F(SavedValuesTest, NamesDifferInLetterCase) {
   Call(Invoke("SaveValue", {Str("score"), Num("20")}));
   EXPECT_EQ(Call(Invoke("LoadValue", {Str("Score")})), "<string>10</string>");
   EXPECT_EQ(Call(Invoke("LoadValue", {Str("score")})), "<string>20</string>");
-  ASSERT_EQ(SavedValues.size(), 2u);
-  EXPECT_EQ(SavedValues[0].Name, "Score");  // in the order first saved
+  ASSERT_EQ(host->SavedValues().size(), 2u);
+  EXPECT_EQ(host->SavedValues()[0].Name, "Score");  // in the order first saved
 }
 
 TEST_F(SavedValuesTest, RepliesAndGuards) {
@@ -67,12 +65,12 @@ TEST_F(SavedValuesTest, RepliesAndGuards) {
 
   Call(Invoke("SaveValue", {Str("lonely")}));
   EXPECT_EQ(Call(Invoke("LoadValue", {Str("lonely")})), std::nullopt);
-  EXPECT_EQ(SavedValues.size(), 3u);
+  EXPECT_EQ(host->SavedValues().size(), 3u);
 }
 
 TEST_F(SavedValuesTest, AValueThatIsNotATextLeavesTheTableAlone) {
   Call(Invoke("SaveValue", {Str("a"), "<string>x<b/></string>"}));
-  EXPECT_TRUE(SavedValues.empty());
+  EXPECT_TRUE(host->SavedValues().empty());
   EXPECT_EQ(errors.size(), 1u);
 }
 

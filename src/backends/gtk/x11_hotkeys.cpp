@@ -13,8 +13,6 @@
 namespace gk::gtk {
 namespace {
 
-X11Hotkeys* gHotkeys = nullptr;
-
 // Lock keys that must not stop a hotkey from arriving.
 constexpr unsigned kLockMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
 constexpr unsigned kRelevant = ShiftMask | ControlMask | Mod1Mask;
@@ -24,10 +22,11 @@ Display* XDisplay() {
   return GDK_IS_X11_DISPLAY(display) ? GDK_DISPLAY_XDISPLAY(display) : nullptr;
 }
 
-GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent*, gpointer) {
+// data: the X11Hotkeys that added the filter (and removes it before it goes).
+GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent*, gpointer data) {
   auto* e = static_cast<XEvent*>(xevent);
-  if (e->type != KeyPress || !gHotkeys) return GDK_FILTER_CONTINUE;
-  for (const auto& g : gHotkeys->Grabs()) {
+  if (e->type != KeyPress) return GDK_FILTER_CONTINUE;
+  for (const auto& g : static_cast<X11Hotkeys*>(data)->Grabs()) {
     if (g.KeyCode == e->xkey.keycode && g.Mask == (e->xkey.state & kRelevant)) {
       PostMessage(g.Window, WM_HOTKEY, static_cast<std::uintptr_t>(g.Id));
       return GDK_FILTER_REMOVE;
@@ -65,15 +64,11 @@ unsigned long KeysymOfVirtualKey(unsigned vk) {
   }
 }
 
-X11Hotkeys::X11Hotkeys() {
-  gHotkeys = this;
-  gdk_window_add_filter(nullptr, Filter, nullptr);
-}
+X11Hotkeys::X11Hotkeys() { gdk_window_add_filter(nullptr, Filter, this); }
 
 X11Hotkeys::~X11Hotkeys() {
-  gdk_window_remove_filter(nullptr, Filter, nullptr);
+  gdk_window_remove_filter(nullptr, Filter, this);
   while (!FGrabs.empty()) UnregisterHotKey(FGrabs.front().Window, FGrabs.front().Id);
-  gHotkeys = nullptr;
 }
 
 std::uint16_t X11Hotkeys::GlobalAddAtom(const std::string& name) {

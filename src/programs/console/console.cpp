@@ -7,7 +7,6 @@
 #include "host/flash_form.h"
 #include "host/hotkey_form.h"
 #include "host/main_form.h"
-#include "host/startup.h"
 #include "host/transparent_flash_form.h"
 #include "forms/application.h"
 #include "seam/gui_loop.h"
@@ -16,7 +15,6 @@
 #include "backends/sim/sim_desktop.h"
 #include "backends/sim/sim_platform.h"
 #include "backends/sim/sim_player.h"
-#include "util/trace.h"
 
 namespace gk {
 namespace {
@@ -73,10 +71,11 @@ MouseButton ButtonArg(std::string& rest) {
 }
 
 std::vector<TMovieForm*> MovieWindows() {
+  Host& host = CurrentHost();
   std::vector<TMovieForm*> all;
-  if (MainForm) all.push_back(MainForm);
-  for (TFlashForm* f : FlashForms) all.push_back(f);
-  for (TTransparentFlashForm* f : TransparentFlashForms) all.push_back(f);
+  if (host.MainForm()) all.push_back(host.MainForm());
+  for (TFlashForm* f : host.FlashForms()) all.push_back(f);
+  for (TTransparentFlashForm* f : host.TransparentFlashForms()) all.push_back(f);
   return all;
 }
 
@@ -88,11 +87,8 @@ std::string WindowOfPlayer(const void* player) {
   return "@?";
 }
 
-Console::Console(std::ostream& out) : FOut(out) {
-  Trace::SetSink([this](const TraceEvent& e) {
-    if (e.kind == TraceEvent::Kind::Callback) FOut << "callback " << WindowOfPlayer(e.player) << " " << e.text << "\n";
-    if (e.kind == TraceEvent::Kind::Error) FOut << "error " << WindowOfPlayer(e.player) << " " << e.text << "\n";
-  });
+Console::Console(std::ostream& out, HostBuilder builder) : FOut(out) {
+  FHost = builder.WithTrace([this](const TraceEvent& e) { Print(e); }).Build();
   // A box is open while this runs; the one just shown is the last recorded.
   auto& platform = dynamic_cast<sim::SimPlatform&>(CurrentPlatform());
   platform.whileMessageShown = [this, &platform] {
@@ -107,18 +103,25 @@ Console::Console(std::ostream& out) : FOut(out) {
 }
 
 Console::~Console() {
-  Trace::SetSink(nullptr);
-  if (!FEnded) StopHost();
+  FListening = false;
+  if (!FEnded) FHost->Stop();
+  FHost.reset();
+}
+
+void Console::Print(const TraceEvent& e) {
+  if (!FListening) return;
+  if (e.kind == TraceEvent::Kind::Callback) FOut << "callback " << WindowOfPlayer(e.player) << " " << e.text << "\n";
+  if (e.kind == TraceEvent::Kind::Error) FOut << "error " << WindowOfPlayer(e.player) << " " << e.text << "\n";
 }
 
 bool Console::Start() {
   try {
-    StartHost();
+    FHost->Start();
     return true;
   } catch (const std::exception& e) {
     FOut << "error the host did not start: " << e.what() << "\n";
     FEnded = true;
-    StopHost();
+    FHost->Stop();
     return false;
   }
 }
@@ -132,7 +135,7 @@ int Console::Run(std::istream& in) {
 
 HWND Console::Handle(const std::string& ref) {
   if (ref.empty() || ref[0] != '@') throw std::invalid_argument("expected a window: @main or @<handle>");
-  if (ref == "@main") return MainForm ? MainForm->Handle() : 0;
+  if (ref == "@main") return FHost->MainForm() ? FHost->MainForm()->Handle() : 0;
   std::int32_t h = WholeNumberOr(ref.substr(1), 0);
   if (h == 0) throw std::invalid_argument("expected a window handle after @");
   return static_cast<HWND>(h);
@@ -153,7 +156,7 @@ bool Console::RunLine(const std::string& raw) {
   if (word.empty() || word[0] == '#') return true;
   try {
     if (word[0] == '<') {
-      SendRequest(*MainForm, line.substr(line.find('<')));
+      SendRequest(*FHost->MainForm(), line.substr(line.find('<')));
     } else if (word[0] == '@' && !rest.empty() && rest[0] == '<') {
       SendRequest(MovieWindow(word), rest);
     } else {
@@ -243,11 +246,12 @@ void Console::PrintWindows() {
 }
 
 void Console::PrintMenu() {
-  if (!MainForm) return;
-  FOut << "menu tray=" << (MainForm->TrayIcon->PopupMenu ? "attached" : "none")
-       << " control=" << (MainForm->flash->PopupMenu() ? "attached" : "none") << "\n";
-  for (std::size_t i = 0; i < MainForm->PopupMenu.Count(); ++i) {
-    TMenuItem& item = MainForm->PopupMenu.Item(i);
+  TMainForm* main = FHost->MainForm();
+  if (!main) return;
+  FOut << "menu tray=" << (main->TrayIcon->PopupMenu ? "attached" : "none")
+       << " control=" << (main->flash->PopupMenu() ? "attached" : "none") << "\n";
+  for (std::size_t i = 0; i < main->PopupMenu.Count(); ++i) {
+    TMenuItem& item = main->PopupMenu.Item(i);
     FOut << "item \"" << item.Caption << "\"";
     if (item.Maker) {
       FOut << " calls " << item.Hint << " in ";
@@ -261,7 +265,7 @@ void Console::PrintMenu() {
 void Console::EndIfTerminated() {
   if (FEnded || !Application().Terminated()) return;
   FEnded = true;
-  StopHost();
+  FHost->Stop();
   FOut << "ended\n";
 }
 

@@ -3,9 +3,11 @@
 // request for a window's movie or a directive that plays the user or looks at the desktop; each
 // outcome is printed as one line. The line format is described in README.md ("Headless console").
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "host/host.h"
 #include "seam/window_system.h"
 
 namespace gk {
@@ -14,7 +16,10 @@ class TMovieForm;
 
 class Console {
  public:
-  explicit Console(std::ostream& out);
+  // Builds the host from builder, its trace printed on out (callbacks and errors); throws when
+  // the host cannot be built. The builder's platform must be the simulated desktop.
+  Console(std::ostream& out, HostBuilder builder);
+  // Stops the host, unless the program ended, and destroys it.
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -34,12 +39,16 @@ class Console {
   TMovieForm& MovieWindow(const std::string& ref);
   HWND Handle(const std::string& ref);
   void EndIfTerminated();
+  void Print(const TraceEvent& event);
 
   std::ostream& FOut;
   bool FEnded = false;
+  bool FListening = true;  // the host's trace is printed until the console closes
+  std::unique_ptr<Host> FHost;
 };
 
-// "@<handle>" of a movie window's player control, or "@?" when no window holds it.
+// "@<handle>" of a movie window's player control of the running host, or "@?" when no window
+// holds it.
 std::string WindowOfPlayer(const void* player);
 
 }  // namespace gk

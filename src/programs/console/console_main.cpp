@@ -5,12 +5,9 @@
 #include <iterator>
 #include <vector>
 
-#include "host/bridge_movie.h"
-#include "programs/console/console.h"
-#include "host/flash_loader.h"
-#include "seam/gui_loop.h"
-#include "util/paths.h"
 #include "backends/sim/sim_platform.h"
+#include "commands/command_table.h"
+#include "programs/console/console.h"
 #include "resource_table.h"
 
 namespace {
@@ -69,9 +66,9 @@ bool ReadFile(const char* path, std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  static std::vector<std::uint8_t> bridgeMovie;
+  std::vector<std::uint8_t> bridgeMovie;
   std::string folder;
-  std::string packed = "/dev/null";  // an empty file: no pack
+  std::string packed;  // none: this program is not the product's executable, its bytes are no pack
   bool haveMovie = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
@@ -94,32 +91,24 @@ int main(int argc, char** argv) {
     }
   }
 
-  gk::GuiLoop::BindToCurrentThread();
-  gk::SetPlatform(std::make_unique<gk::sim::SimPlatform>());
-  if (!folder.empty()) gk::SetExeFolder(folder);
+  gk::HostBuilder builder;
+  builder.WithPlatform(std::make_unique<gk::sim::SimPlatform>()).WithCommands(gk::CommandTable());
+  if (!folder.empty()) builder.WithFolder(folder);
+  if (!packed.empty()) builder.WithPack(packed);
   if (!haveMovie) {
-    gk::SetResourceFinder(gk::resources::FindResource);
+    builder.WithResources(gk::resources::FindResource);
   } else {
-    gk::SetResourceFinder([](std::string_view type, std::string_view name) -> std::span<const std::uint8_t> {
+    builder.WithResources([&bridgeMovie](std::string_view type, std::string_view name) -> std::span<const std::uint8_t> {
       if (type != "SWF" || name != "GLIMMERKIT1") throw std::runtime_error("no such resource");
       return bridgeMovie;
     });
   }
-  int status;
+  std::unique_ptr<gk::Console> console;
   try {
-    // This program is not the product's executable: its own bytes are no pack.
-    gk::FlashLoader = std::make_unique<gk::TFlashLoader>(packed);
+    console = std::make_unique<gk::Console>(std::cout, std::move(builder));
   } catch (const std::exception& e) {
     std::cout << "error the host did not start: " << e.what() << "\n";
-    gk::SetPlatform(nullptr);
     return 1;
   }
-  {
-    gk::Console console(std::cout);
-    status = console.Run(std::cin);
-  }
-  gk::GuiLoop::Clear();
-  gk::FlashLoader.reset();
-  gk::SetPlatform(nullptr);
-  return status;
+  return console->Run(std::cin);
 }

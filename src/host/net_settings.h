@@ -27,9 +27,8 @@ struct NetSettings {
   // and is not read further than this.
   std::size_t getBodyLimit = std::size_t{16} << 20;
 };
-
-// The settings new downloads and HTTPGet calls take (each download copies them when it is made).
-// Changed only on the GUI thread, before the calls they are meant for.
-NetSettings& CurrentNetSettings();
+// The host keeps the settings new downloads and HTTPGet calls take (Host::NetSettings; each
+// download copies them when it is made). Changed only on the GUI thread, before the calls they
+// are meant for.
 
 }  // namespace gk

@@ -10,8 +10,8 @@ struct TSaveValue {
   std::string Value;
 };
 
-// In the order the names were first saved; a name occurs once; nothing is ever removed. Names
-// are compared exactly, letter case included. Touched only on the GUI thread.
-extern std::vector<TSaveValue> SavedValues;
+// The host keeps them (Host::SavedValues) in the order the names were first saved; a name occurs
+// once; nothing is ever removed. Names are compared exactly, letter case included. Touched only
+// on the GUI thread.
 
 }  // namespace gk

@@ -1,0 +1,52 @@
+#pragma once
+// The running host as the layers below it see it: its platform, its application object, its
+// executable's folder and its trace. Window events, player callbacks and the seam's free
+// functions (CurrentPlatform, Application, ExeFolder, Trace) arrive with no host in hand and
+// find it here. The host (host/host.h) is the one object of this kind: it is current from its
+// construction to its destruction, and only one may exist at a time.
+#include <atomic>
+#include <string>
+
+#include "util/trace.h"
+
+namespace gk {
+
+class Platform;
+class TApplication;
+
+class HostContext {
+ public:
+  HostContext(const HostContext&) = delete;
+  HostContext& operator=(const HostContext&) = delete;
+
+  // The running host; throws std::logic_error when none runs.
+  static HostContext& Current();
+  // The running host, or none.
+  static HostContext* CurrentOrNull() { return current.load(std::memory_order_acquire); }
+
+  gk::Platform& Platform() const { return *FPlatform; }
+  TApplication& Application() const { return *FApplication; }
+  // With a trailing '/'.
+  const std::string& ExeFolder() const { return FExeFolder; }
+  // Where trace events go; empty when nobody listens.
+  const TraceSink& Sink() const { return FSink; }
+
+ protected:
+  // Becomes the current host; throws std::logic_error while another one runs. The derived host
+  // sets FPlatform and FApplication before anything can ask for them.
+  HostContext(std::string exeFolder, TraceSink sink);
+  ~HostContext();
+
+  gk::Platform* FPlatform = nullptr;
+  TApplication* FApplication = nullptr;
+
+ private:
+  std::string FExeFolder;
+  TraceSink FSink;
+
+  // The one current-host pointer of the process. Written on the GUI thread when a host is made
+  // and destroyed; worker threads only read it (to trace), and run inside a host's lifetime.
+  static std::atomic<HostContext*> current;
+};
+
+}  // namespace gk

@@ -53,8 +53,8 @@ std::vector<std::pair<std::string, std::string>> NamedKeys(std::string_view text
                        const std::optional<std::string>& expected, const std::optional<std::string>& found,
                        const std::string& text) {
   std::fprintf(stderr, "INI oracle: %s: [%s] %s: expected %s, found %s, in:\n%s\n", what, section.c_str(), key.c_str(),
-               expected ? ("\"" + *expected + "\"").c_str() : "nothing", found ? ("\"" + *found + "\"").c_str() : "nothing",
-               text.c_str());
+               expected ? ("\"" + *expected + "\"").c_str() : "nothing",
+               found ? ("\"" + *found + "\"").c_str() : "nothing", text.c_str());
   std::abort();
 }
 

@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gk::TFlashLoader loader(ProgramPath());
     if (loader.FHasPack) {
       Check(loader.FRejected.empty());
-      Check(loader.FMovieOffset >= 0 && loader.FMovieSize >= 0 && loader.FMovieOffset + std::int64_t{loader.FMovieSize} <= length);
+      Check(loader.FMovieOffset >= 0 && loader.FMovieSize >= 0 &&
+            loader.FMovieOffset + std::int64_t{loader.FMovieSize} <= length);
       for (const gk::TPackFile& f : loader.FFiles)
         Check(f.Offset >= loader.FMovieOffset && f.Size >= 0 && f.Offset + std::int64_t{f.Size} <= length);
     } else {

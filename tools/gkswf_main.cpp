@@ -39,121 +39,121 @@ Errors are reported as FILE:LINE: error: MESSAGE, with exit status 1.
 )";
 
 bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
 }
 
 bool WriteFile(const std::string& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return static_cast<bool>(out);
 }
 
 int Usage(const std::string& message) {
-    std::cerr << "gkswf: " << message << "\n(run gkswf --help for usage)\n";
-    return 2;
+  std::cerr << "gkswf: " << message << "\n(run gkswf --help for usage)\n";
+  return 2;
 }
 
 // Positional arguments and the values of -o and --symbol.
 struct Args {
-    std::vector<std::string> positional;
-    std::string output;
-    std::string symbol;
+  std::vector<std::string> positional;
+  std::string output;
+  std::string symbol;
 };
 
 bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "-o" || a == "--symbol") {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            (a == "-o" ? args.output : args.symbol) = argv[++i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option " + a;
-            return false;
-        } else {
-            args.positional.push_back(a);
-        }
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "-o" || a == "--symbol") {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      (a == "-o" ? args.output : args.symbol) = argv[++i];
+    } else if (a.size() > 1 && a[0] == '-') {
+      error = "unknown option " + a;
+      return false;
+    } else {
+      args.positional.push_back(a);
     }
-    return true;
+  }
+  return true;
 }
 
 int Compile(const Args& args) {
-    if (args.positional.size() != 1 || args.output.empty()) return Usage("compile needs IN.as and -o OUT.swf");
-    const std::string& in = args.positional[0];
-    std::string source;
-    if (!ReadFile(in, source)) {
-        std::cerr << in << ": error: cannot read file\n";
-        return 1;
-    }
-    auto movie = gk::swf::CompileMovie(source, in);
-    if (!WriteFile(args.output, movie.data(), movie.size())) {
-        std::cerr << args.output << ": error: cannot write file\n";
-        return 1;
-    }
-    return 0;
+  if (args.positional.size() != 1 || args.output.empty()) return Usage("compile needs IN.as and -o OUT.swf");
+  const std::string& in = args.positional[0];
+  std::string source;
+  if (!ReadFile(in, source)) {
+    std::cerr << in << ": error: cannot read file\n";
+    return 1;
+  }
+  auto movie = gk::swf::CompileMovie(source, in);
+  if (!WriteFile(args.output, movie.data(), movie.size())) {
+    std::cerr << args.output << ": error: cannot write file\n";
+    return 1;
+  }
+  return 0;
 }
 
 int Dump(const Args& args) {
-    if (args.positional.size() != 1) return Usage("dump needs one movie file");
-    std::string data;
-    if (!ReadFile(args.positional[0], data)) {
-        std::cerr << args.positional[0] << ": error: cannot read file\n";
-        return 1;
-    }
-    try {
-        gk::swf::DumpSwf({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}, std::cout);
-    } catch (const gk::swf::FormatError& e) {
-        std::cerr << args.positional[0] << ": error: " << e.what() << "\n";
-        return 1;
-    }
-    return 0;
+  if (args.positional.size() != 1) return Usage("dump needs one movie file");
+  std::string data;
+  if (!ReadFile(args.positional[0], data)) {
+    std::cerr << args.positional[0] << ": error: cannot read file\n";
+    return 1;
+  }
+  try {
+    gk::swf::DumpSwf({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}, std::cout);
+  } catch (const gk::swf::FormatError& e) {
+    std::cerr << args.positional[0] << ": error: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 int Embed(const Args& args) {
-    if (args.positional.size() != 1 || args.output.empty() || args.symbol.empty())
-        return Usage("embed needs FILE, -o OUT.cpp and --symbol NAME");
-    std::string data;
-    if (!ReadFile(args.positional[0], data)) {
-        std::cerr << args.positional[0] << ": error: cannot read file\n";
-        return 1;
-    }
-    std::string origin = args.positional[0].substr(args.positional[0].find_last_of('/') + 1);
-    std::string cpp = gk::swf::EmbedAsCpp({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()},
-                                          args.symbol, origin);
-    if (!WriteFile(args.output, cpp.data(), cpp.size())) {
-        std::cerr << args.output << ": error: cannot write file\n";
-        return 1;
-    }
-    return 0;
+  if (args.positional.size() != 1 || args.output.empty() || args.symbol.empty())
+    return Usage("embed needs FILE, -o OUT.cpp and --symbol NAME");
+  std::string data;
+  if (!ReadFile(args.positional[0], data)) {
+    std::cerr << args.positional[0] << ": error: cannot read file\n";
+    return 1;
+  }
+  std::string origin = args.positional[0].substr(args.positional[0].find_last_of('/') + 1);
+  std::string cpp =
+      gk::swf::EmbedAsCpp({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}, args.symbol, origin);
+  if (!WriteFile(args.output, cpp.data(), cpp.size())) {
+    std::cerr << args.output << ": error: cannot write file\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage("no command given");
-    std::string command = argv[1];
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << kHelp;
-        return 0;
-    }
-    Args args;
-    std::string error;
-    if (!ParseArgs(argc, argv, args, error)) return Usage(error);
-    try {
-        if (command == "compile") return Compile(args);
-        if (command == "dump") return Dump(args);
-        if (command == "embed") return Embed(args);
-    } catch (const gk::swf::CompileError& e) {
-        std::cerr << e.what() << "\n";
-        return 1;
-    } catch (const std::exception& e) {
-        std::cerr << "gkswf: error: " << e.what() << "\n";
-        return 1;
-    }
-    return Usage("unknown command " + command);
+  if (argc < 2) return Usage("no command given");
+  std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::cout << kHelp;
+    return 0;
+  }
+  Args args;
+  std::string error;
+  if (!ParseArgs(argc, argv, args, error)) return Usage(error);
+  try {
+    if (command == "compile") return Compile(args);
+    if (command == "dump") return Dump(args);
+    if (command == "embed") return Embed(args);
+  } catch (const gk::swf::CompileError& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "gkswf: error: " << e.what() << "\n";
+    return 1;
+  }
+  return Usage("unknown command " + command);
 }

@@ -31,7 +31,8 @@ void BareParse(benchmark::State& state, const std::string* text) {
 
 // The whole road of a request through the player control's flash-call event into the bridge.
 void Request(benchmark::State& state, const std::string* text) {
-  auto host = gk::HostBuilder().WithPlatform(std::make_unique<gk::sim::SimPlatform>()).WithCommands(gk::CommandTable()).Build();
+  auto host =
+      gk::HostBuilder().WithPlatform(std::make_unique<gk::sim::SimPlatform>()).WithCommands(gk::CommandTable()).Build();
   gk::TTransparentFlashPlayerControl flash(gk::CurrentPlatform().CreatePlayer());
   gk::TXML bridge(&flash, host->Commands());
   flash.OnFlashCall = [&](const std::string& request) { return bridge.HandleCall(request); };

@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
       w.view.CallFunction(Invoke("burst", "<number>" + std::to_string(n) + "</number>"));
       per_call.push_back(Ms(Clock::now() - t0) * 1000.0 / n);
     }
-    std::printf("movie -> host -> movie round trip:         %8.1f us (median of %zu bursts of 200)\n",
-                Median(per_call), per_call.size());
+    std::printf("movie -> host -> movie round trip:         %8.1f us (median of %zu bursts of 200)\n", Median(per_call),
+                per_call.size());
     std::vector<double> host_calls;
     for (int i = 0; i < 500; ++i) {
       const auto t0 = Clock::now();

@@ -25,8 +25,11 @@ int main(int argc, char** argv) {
     std::cerr << "usage: download_bench URL FOLDER FILE BLOCKS\n";
     return 2;
   }
-  auto host =
-      HostBuilder().WithPlatform(std::make_unique<sim::SimPlatform>()).WithCommands(CommandTable()).WithFolder(argv[2]).Build();
+  auto host = HostBuilder()
+                  .WithPlatform(std::make_unique<sim::SimPlatform>())
+                  .WithCommands(CommandTable())
+                  .WithFolder(argv[2])
+                  .Build();
   auto flash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
   auto bridge = std::make_unique<TXML>(flash.get(), host->Commands());
   flash->OnFlashCall = [&](const std::string& request) { return bridge->HandleCall(request); };

@@ -31,7 +31,8 @@ void TXML::StartDownload(std::unique_ptr<TThread> download) {
 }
 
 void TXML::DownloadEnded(const TThread* download) {
-  auto it = std::find_if(FDownManagers.begin(), FDownManagers.end(), [download](const auto& m) { return m.get() == download; });
+  auto it = std::find_if(FDownManagers.begin(), FDownManagers.end(),
+                         [download](const auto& m) { return m.get() == download; });
   if (it == FDownManagers.end()) return;
   std::unique_ptr<TThread> ended = std::move(*it);
   FDownManagers.erase(it);

@@ -112,7 +112,8 @@ void TDownManager::PollOnce() {
 
 void TDownManager::WaitForPoll() {
   std::unique_lock lock(FFinishedMutex);
-  FFinishedSignal.wait_for(lock, StopToken(), FSettings.pollInterval, [this] { return FFinishedBlocks >= FBlockCount; });
+  FFinishedSignal.wait_for(lock, StopToken(), FSettings.pollInterval,
+                           [this] { return FFinishedBlocks >= FBlockCount; });
 }
 
 bool TDownManager::AnyRunning() const {

@@ -154,8 +154,6 @@ std::optional<Reply> DoNewWindowTransparent(TXML&, const Arguments& args) { retu
 std::optional<Reply> DoNewDesktopWindowTransparent(TXML&, const Arguments& args) { return New(args, Kind::Desktop); }
 std::optional<Reply> DoOpenWindow(TXML&, const Arguments& args) { return Open(args, Kind::Plain); }
 std::optional<Reply> DoOpenWindowTransparent(TXML&, const Arguments& args) { return Open(args, Kind::Transparent); }
-std::optional<Reply> DoOpenDesktopWindowTransparent(TXML&, const Arguments& args) {
-  return Open(args, Kind::Desktop);
-}
+std::optional<Reply> DoOpenDesktopWindowTransparent(TXML&, const Arguments& args) { return Open(args, Kind::Desktop); }
 
 }  // namespace gk

@@ -28,9 +28,7 @@ std::optional<Reply> DoSetSize(TXML& bridge, const Arguments& args) {
 
 namespace {
 
-int Saturate32(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int Saturate32(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 std::optional<Reply> MoveTo(const Arguments& args, TForm* form) {
   std::int32_t left = FloorNumberOr(args.Text(0), 0);

@@ -13,13 +13,15 @@ namespace {
 NativeWindows& Native() { return CurrentPlatform().Windows(); }
 
 void AddExStyle(HWND window, std::uint32_t flags) {
-  Native().SetWindowLong(window, GWL_EXSTYLE,
-                         static_cast<std::int32_t>(static_cast<std::uint32_t>(Native().GetWindowLong(window, GWL_EXSTYLE)) | flags));
+  Native().SetWindowLong(
+      window, GWL_EXSTYLE,
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(Native().GetWindowLong(window, GWL_EXSTYLE)) | flags));
 }
 
 void RemoveExStyle(HWND window, std::uint32_t flags) {
-  Native().SetWindowLong(window, GWL_EXSTYLE,
-                         static_cast<std::int32_t>(static_cast<std::uint32_t>(Native().GetWindowLong(window, GWL_EXSTYLE)) & ~flags));
+  Native().SetWindowLong(
+      window, GWL_EXSTYLE,
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(Native().GetWindowLong(window, GWL_EXSTYLE)) & ~flags));
 }
 
 std::optional<Reply> SetState(TXML& bridge, TWindowState state) {
@@ -90,7 +92,8 @@ std::optional<Reply> DoSetTitle(TXML& bridge, const Arguments& args) {
 }
 
 std::optional<Reply> DoSetBorder(TXML& bridge, const Arguments& args) {
-  if (TForm* form = OwnForm(bridge)) form->SetBorderStyle(args.Bool(0) ? TBorderStyle::bsSizeable : TBorderStyle::bsNone);
+  if (TForm* form = OwnForm(bridge))
+    form->SetBorderStyle(args.Bool(0) ? TBorderStyle::bsSizeable : TBorderStyle::bsNone);
   return std::nullopt;
 }
 

@@ -15,16 +15,18 @@ NativeWindows& Native() { return CurrentPlatform().Windows(); }
 
 constexpr int kLimit = kCoordinateLimit;
 
-constexpr std::uint32_t kSizeableStyle =
-    WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr std::uint32_t kSizeableStyle = WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 int Clamped(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -kLimit, kLimit)); }
 
 int ShowCommandFor(TWindowState state) {
   switch (state) {
-    case TWindowState::wsMinimized: return SW_SHOWMINIMIZED;
-    case TWindowState::wsMaximized: return SW_SHOWMAXIMIZED;
-    case TWindowState::wsNormal: break;
+    case TWindowState::wsMinimized:
+      return SW_SHOWMINIMIZED;
+    case TWindowState::wsMaximized:
+      return SW_SHOWMAXIMIZED;
+    case TWindowState::wsNormal:
+      break;
   }
   return SW_SHOWNORMAL;
 }
@@ -91,8 +93,8 @@ HWND TForm::Handle() {
 void TForm::CreateParams(gk::CreateParams& params) {
   params.ClassName = FClassName;
   params.Caption = FCaption;
-  params.Style = WS_CLIPCHILDREN |
-                 (FBorderStyle == TBorderStyle::bsSizeable ? kSizeableStyle | WS_CLIPSIBLINGS : WS_POPUP);
+  params.Style =
+      WS_CLIPCHILDREN | (FBorderStyle == TBorderStyle::bsSizeable ? kSizeableStyle | WS_CLIPSIBLINGS : WS_POPUP);
   // A form given a parent window by the framework is that window's child.
   if (FParentWindow != 0) params.Style = (params.Style & ~WS_POPUP) | WS_CHILD;
   params.ExStyle = 0;
@@ -275,7 +277,8 @@ void TForm::SetWindowState(TWindowState state) {
   if (state == FWindowState) return;
   if (FWindowState == TWindowState::wsNormal) SyncFromNative();
   FWindowState = state;
-  if (FVisible && FHandle) Native().ShowWindow(FHandle, state == TWindowState::wsNormal ? SW_RESTORE : ShowCommandFor(state));
+  if (FVisible && FHandle)
+    Native().ShowWindow(FHandle, state == TWindowState::wsNormal ? SW_RESTORE : ShowCommandFor(state));
   Realign();
 }
 
@@ -313,7 +316,8 @@ void TForm::Free() {
     Application().DestroyForm(*this);
     return;
   }
-  auto it = std::find_if(FOwner->FOwned.begin(), FOwner->FOwned.end(), [this](const auto& f) { return f.get() == this; });
+  auto it =
+      std::find_if(FOwner->FOwned.begin(), FOwner->FOwned.end(), [this](const auto& f) { return f.get() == this; });
   if (it == FOwner->FOwned.end()) return;
   std::unique_ptr<TForm> self = std::move(*it);
   FOwner->FOwned.erase(it);

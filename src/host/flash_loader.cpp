@@ -171,8 +171,8 @@ std::optional<std::vector<std::uint8_t>> InflateLibrary(std::vector<std::uint8_t
   }
   if ((result == Z_BUF_ERROR || result == Z_OK) && outputFull) return std::nullopt;  // would inflate to more
   if (result == Z_BUF_ERROR) throw PackError("the player library in " + path + " is damaged: its stream is incomplete");
-  throw PackError("the player library in " + path + " is damaged: " +
-                  (message.empty() ? "zlib error " + std::to_string(result) : message));
+  throw PackError("the player library in " + path +
+                  " is damaged: " + (message.empty() ? "zlib error " + std::to_string(result) : message));
 }
 
 }  // namespace

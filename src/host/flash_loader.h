@@ -1,8 +1,8 @@
 #pragma once
 // The pack reader: a product can travel as one executable with its skin, further files and
 // optionally the player library appended (see pack_format.h). The host makes it when it is
-// built (HostBuilder::WithPack), before any player control; it hands a carried player library to the platform and finds the main
-// movie, which the main window then loads instead of "skin.swf".
+// built (HostBuilder::WithPack), before any player control; it hands a carried player library to the platform and finds
+// the main movie, which the main window then loads instead of "skin.swf".
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -40,8 +40,8 @@ class TFlashLoader {
   std::vector<TPackFile> FFiles;  // empty without a pack
   int FStream = -1;               // the executable, open for reading for the loader's whole life
   bool FHasPack = false;
-  std::string FBaseURL;   // "file://" URL of FAppPath
-  std::string FAppPath;   // the executable's folder, with its trailing separator
+  std::string FBaseURL;  // "file://" URL of FAppPath
+  std::string FAppPath;  // the executable's folder, with its trailing separator
   std::int32_t FMovieOffset = 0;
   std::int32_t FMovieSize = 0;
   // Why a pack was not used although the file is long enough to carry one; empty otherwise.

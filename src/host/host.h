@@ -35,8 +35,8 @@ class TFlashForm;
 class TTransparentFlashForm;
 
 // Reads the text of a key of an INI file, or nothing when the file or the key is missing.
-using IniValueReader =
-    std::function<std::optional<std::string>(const std::string& file, const std::string& section, const std::string& key)>;
+using IniValueReader = std::function<std::optional<std::string>(const std::string& file, const std::string& section,
+                                                                const std::string& key)>;
 
 class HostBuilder;
 

@@ -35,7 +35,8 @@ THotkeyForm::~THotkeyForm() { CurrentHost().FormGone(*this); }
 
 void THotkeyForm::FormCreate() {
   FHotKeyAtom = CurrentPlatform().Hotkeys().GlobalAddAtom(kHotKeyAtomName);
-  std::optional<std::string> setting = CurrentHost().HotKeyIniReader()(ExeFolder() + "Glimmerkit.ini", "HotKey", "HotKey");
+  std::optional<std::string> setting =
+      CurrentHost().HotKeyIniReader()(ExeFolder() + "Glimmerkit.ini", "HotKey", "HotKey");
   HotKey.SetValue(HotKeyFromSetting(setting, HotKey.Value()));
   RegisterFromEditor();
 }

@@ -28,7 +28,9 @@ HotKeyParts ShortCutToHotKey(std::uint16_t shortcut);
 class THotKey {
  public:
   std::uint16_t Value() const { return FValue; }
-  void SetValue(std::uint16_t shortcut) { FValue = static_cast<std::uint16_t>(shortcut & (0xFF | scShift | scCtrl | scAlt)); }
+  void SetValue(std::uint16_t shortcut) {
+    FValue = static_cast<std::uint16_t>(shortcut & (0xFF | scShift | scCtrl | scAlt));
+  }
 
  private:
   std::uint16_t FValue = kDefaultHotKey;

@@ -55,8 +55,10 @@ void TMovieForm::flashMouseDown(MouseButton button, int x, int y) {
 void TMovieForm::FormMouseMove(int x, int y) {
   if (!MouseCapture() || !FBridge || !FBridge->FDragEnabled) return;
   Point p = ClientToScreen({x, y});
-  SetLeft(static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.x} + FDragLeft - FDragOrigin.x, INT32_MIN, INT32_MAX)));
-  SetTop(static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.y} + FDragTop - FDragOrigin.y, INT32_MIN, INT32_MAX)));
+  SetLeft(
+      static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.x} + FDragLeft - FDragOrigin.x, INT32_MIN, INT32_MAX)));
+  SetTop(
+      static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.y} + FDragTop - FDragOrigin.y, INT32_MIN, INT32_MAX)));
 }
 
 // The capture goes first, so an error in a callback leaves none behind.

@@ -59,7 +59,7 @@ struct Request {
 std::optional<Request> ParseRequest(std::string_view text);
 
 // ---- Values ----
-std::string EncodeString(std::string_view text);      // escaped
+std::string EncodeString(std::string_view text);  // escaped
 std::string EncodeNumber(std::int64_t value);
 std::string EncodeNumberText(std::string_view text);  // a text that already holds a number; escaped
 std::string EncodeBool(bool value);

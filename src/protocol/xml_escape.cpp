@@ -6,11 +6,16 @@ namespace {
 // What c becomes, or an empty text when it stays as it is.
 std::string_view EntityOf(char c, XmlContext where) {
   switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return where == XmlContext::Attribute ? "&quot;" : "";
-    default: return "";
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return where == XmlContext::Attribute ? "&quot;" : "";
+    default:
+      return "";
   }
 }
 

@@ -10,8 +10,8 @@
 namespace gk::resources {
 
 class ResourceNotFound : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // Type and name are matched without regard to ASCII case, like Windows resource names.

@@ -12,9 +12,7 @@
 
 namespace gk {
 namespace {
-[[noreturn]] void NoDesktop(const char* what) {
-  throw std::logic_error(std::string("this backend offers no ") + what);
-}
+[[noreturn]] void NoDesktop(const char* what) { throw std::logic_error(std::string("this backend offers no ") + what); }
 }  // namespace
 
 NativeWindows& Platform::Windows() { NoDesktop("windows"); }

@@ -13,23 +13,29 @@ WindowFacts NewWindowFacts(const CreateParams& params, HWND desktopWindow) {
   w.Style = params.Style & ~WS_VISIBLE;
   w.ExStyle = params.ExStyle;
   HWND given = params.WndParent == desktopWindow ? 0 : params.WndParent;
-  if (params.Style & WS_CHILD) w.Parent = given;
-  else w.Owner = given;
+  if (params.Style & WS_CHILD)
+    w.Parent = given;
+  else
+    w.Owner = given;
   return w;
 }
 
 std::int32_t GetStyleLong(const WindowFacts& window, int index) {
   std::uint32_t v = 0;
-  if (index == GWL_STYLE) v = window.Style | (window.Visible ? WS_VISIBLE : 0);
-  else if (index == GWL_EXSTYLE) v = window.ExStyle;
+  if (index == GWL_STYLE)
+    v = window.Style | (window.Visible ? WS_VISIBLE : 0);
+  else if (index == GWL_EXSTYLE)
+    v = window.ExStyle;
   return static_cast<std::int32_t>(v);
 }
 
 std::int32_t SetStyleLong(WindowFacts& window, int index, std::int32_t value) {
   std::int32_t old = GetStyleLong(window, index);
   std::uint32_t v = static_cast<std::uint32_t>(value);
-  if (index == GWL_STYLE) window.Style = v & ~WS_VISIBLE;
-  else if (index == GWL_EXSTYLE) window.ExStyle = (v & ~WS_EX_TOPMOST) | (window.ExStyle & WS_EX_TOPMOST);
+  if (index == GWL_STYLE)
+    window.Style = v & ~WS_VISIBLE;
+  else if (index == GWL_EXSTYLE)
+    window.ExStyle = (v & ~WS_EX_TOPMOST) | (window.ExStyle & WS_EX_TOPMOST);
   return old;
 }
 
@@ -80,8 +86,7 @@ WindowLook LookOf(const WindowFacts& window, const FactsLookup& lookup) {
   // A visible top-level window is on the taskbar when it asks to be (WS_EX_APPWINDOW), or when
   // it is neither a tool window nor owned by another window.
   const bool topLevel = window.Parent == 0 && !(window.Style & WS_CHILD) && !window.Shell;
-  const bool asks = (window.ExStyle & WS_EX_APPWINDOW) ||
-                    (!(window.ExStyle & WS_EX_TOOLWINDOW) && window.Owner == 0);
+  const bool asks = (window.ExStyle & WS_EX_APPWINDOW) || (!(window.ExStyle & WS_EX_TOOLWINDOW) && window.Owner == 0);
   look.TaskbarButton = topLevel && asks;
   look.Decorated = HasCaption(window.Style);
   look.Composited = (window.ExStyle & WS_EX_LAYERED) != 0;
@@ -92,8 +97,10 @@ bool HasCaption(std::uint32_t style) { return (style & WS_CAPTION) == WS_CAPTION
 
 Rect FrameInsets(std::uint32_t style, const FrameMetrics& metrics) {
   int side = 0;
-  if (style & WS_THICKFRAME) side = metrics.SizingFrame;
-  else if (HasCaption(style)) side = metrics.ThinFrame;
+  if (style & WS_THICKFRAME)
+    side = metrics.SizingFrame;
+  else if (HasCaption(style))
+    side = metrics.ThinFrame;
   int top = side + (HasCaption(style) ? metrics.CaptionBar : 0);
   return {side, top, side, side};
 }

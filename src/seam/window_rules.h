@@ -24,7 +24,7 @@ struct WindowFacts {
   HWND Parent = 0;            // 0: top-level (so is a child of the desktop window)
   bool AtBottom = false;      // put at the bottom with HWND_BOTTOM and not brought up since
   bool Visible = false;
-  bool Shell = false;         // one of the desktop's own windows (the shell's desktop, "Progman")
+  bool Shell = false;  // one of the desktop's own windows (the shell's desktop, "Progman")
 };
 
 // How the window is to be shown, as a desktop other than Windows can show it.

@@ -93,8 +93,8 @@ struct CreateParams {
   std::string Caption;
   std::uint32_t Style = 0;
   std::uint32_t ExStyle = 0;
-  Rect Bounds;          // outer bounds, in screen coordinates
-  HWND WndParent = 0;   // the owner of a top-level window
+  Rect Bounds;         // outer bounds, in screen coordinates
+  HWND WndParent = 0;  // the owner of a top-level window
 };
 
 // The window-system primitives the forms are built on.

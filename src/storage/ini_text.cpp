@@ -91,8 +91,7 @@ std::vector<IniText::Line> IniText::Lines() const {
   return lines;
 }
 
-IniText::Place IniText::Locate(const std::vector<Line>& lines, std::string_view section,
-                               std::string_view key) const {
+IniText::Place IniText::Locate(const std::vector<Line>& lines, std::string_view section, std::string_view key) const {
   Place place;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].kind == Kind::Section && IniNamesEqual(lines[i].name, section)) {

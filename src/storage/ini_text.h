@@ -42,7 +42,7 @@ class IniText {
     std::size_t end = 0;    // one past its last byte before the line break (LF or CR LF)
     std::size_t next = 0;   // one past its line break (the start of the next line)
     Kind kind = Kind::Blank;
-    std::string_view name;   // section or key name, trimmed
+    std::string_view name;                  // section or key name, trimmed
     std::optional<std::string_view> value;  // the text after '=', trimmed
   };
   struct Place {

@@ -54,8 +54,8 @@ std::string_view TrimTrailingSpaces(std::string_view v) {
 
 class PortableStore : public ProfileStore {
  public:
-  std::string GetString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view def, std::size_t bufferSize) override {
+  std::string GetString(const std::string& path, std::string_view section, std::string_view key, std::string_view def,
+                        std::size_t bufferSize) override {
     if (bufferSize == 0) return {};
     std::string bytes;
     if (ReadWholeFile(path, bytes) != 0) bytes.clear();  // missing or unreadable: every key is missing

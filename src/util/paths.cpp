@@ -70,8 +70,8 @@ bool HasParentStep(std::string_view relative) {
 
 bool LooksAbsolute(std::string_view path) {
   if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return true;
-  const bool driveLetter = path.size() >= 2 && path[1] == ':' &&
-                           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  const bool driveLetter =
+      path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
   return driveLetter;
 }
 

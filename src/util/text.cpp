@@ -33,8 +33,8 @@ std::size_t OneByte(unsigned char) { return 1; }
 
 // Converts between two iconv encodings; each input character that is invalid or has no place in
 // the target is replaced by `replacement` (already in the target encoding).
-std::string Convert(std::string_view in, const std::string& from, const std::string& to,
-                    std::string_view replacement, SkipLength skip) {
+std::string Convert(std::string_view in, const std::string& from, const std::string& to, std::string_view replacement,
+                    SkipLength skip) {
   iconv_t cd = iconv_open(to.c_str(), from.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("unknown text encoding " + from + " or " + to);
   std::string out;
@@ -81,7 +81,11 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
       bool ok = true;
       for (std::size_t k = 1; k < len; ++k) {
         unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
-        if ((cc & 0xC0) != 0x80) { ok = false; len = k; break; }
+        if ((cc & 0xC0) != 0x80) {
+          ok = false;
+          len = k;
+          break;
+        }
         cp = (cp << 6) | (cc & 0x3F);
       }
       if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;

@@ -14,7 +14,7 @@ struct TraceEvent {
   std::string text;                   // the request or callback text, or the error message
   std::optional<std::string> answer;  // the reply to a request, the response of a callback
   std::chrono::nanoseconds took{0};
-  const void* player = nullptr;       // the player control concerned
+  const void* player = nullptr;  // the player control concerned
 };
 
 // Where the events of a host go (the host is given one when it is built).

@@ -41,9 +41,11 @@ class BridgeTest : public ::testing::Test {
   // collected in errors. A fixture may add to it.
   virtual HostBuilder Builder() {
     HostBuilder builder;
-    builder.WithPlatform(std::make_unique<sim::SimPlatform>()).WithCommands(CommandTable()).WithTrace([this](const TraceEvent& e) {
-      if (e.kind == TraceEvent::Kind::Error) errors.push_back(e.text);
-    });
+    builder.WithPlatform(std::make_unique<sim::SimPlatform>())
+        .WithCommands(CommandTable())
+        .WithTrace([this](const TraceEvent& e) {
+          if (e.kind == TraceEvent::Kind::Error) errors.push_back(e.text);
+        });
     return builder;
   }
   // Builds the host, then the player control and its bridge.

@@ -40,21 +40,84 @@ TEST_F(BridgeTest, DispatchMatchesTheCommandNameWithoutCaseButTheAttributeExactl
 }
 
 TEST(CommandTableTest, HoldsTheSeventyEightCommandsInTheirOrder) {
-  const std::vector<std::string_view> expected = {
-      "SetSize", "SetDragEnable", "SetBorder", "SetTransparent", "SetPluginDesktop", "MoveTo", "MainMoveTo",
-      "ReLoad", "MainReLoad", "Show", "MainShow", "Hide", "MainHide", "SetTitle", "MoveLeft", "MoveRight",
-      "MoveUp", "MoveDown", "GetLeft", "GetTop", "GetWidth", "GetHeight", "GetMainLeft", "GetMainTop",
-      "GetMainWidth", "GetMainHeight", "GetScreenWidth", "GetScreenHeight", "GetWorkWidth", "GetWorkHeight",
-      "IniWriteString", "IniWriteInteger", "IniWriteBoolean", "IniWriteDateTime", "IniReadString",
-      "IniReadInteger", "IniReadBoolean", "IniReadDateTime", "SaveValue", "LoadValue", "NewWindow",
-      "NewWindowTransparent", "NewDesktopWindowTransparent", "OpenWindow", "OpenWindowTransparent",
-      "OpenDesktopWindowTransparent", "AddMenu", "TrayMenuShow", "TrayMenuHide", "MainMenuShow", "MainMenuHide",
-      "Close", "MainClose", "Minimize", "Maximize", "Restore", "ShowOnTaskBar", "PopMessage",
-      "AddListenStartDrag", "AddListenEndDrag", "AddListenLClick", "AddListenRClick", "AddListenTrayIconLClick",
-      "AddListenTrayIconRClick", "AddListenTrayIconDbLClick", "AddListenTrayIconDbRClick", "RemoveListenStartDrag",
-      "RemoveListenEndDrag", "RemoveListenLClick", "RemoveListenRClick", "RemoveListenTrayIconLClick",
-      "RemoveListenTrayIconRClick", "RemoveListenTrayIconDbLClick", "RemoveListenTrayIconDbRClick",
-      "HTTPDownload", "HTTPGet", "OpenHTTP", "Exec"};
+  const std::vector<std::string_view> expected = {"SetSize",
+                                                  "SetDragEnable",
+                                                  "SetBorder",
+                                                  "SetTransparent",
+                                                  "SetPluginDesktop",
+                                                  "MoveTo",
+                                                  "MainMoveTo",
+                                                  "ReLoad",
+                                                  "MainReLoad",
+                                                  "Show",
+                                                  "MainShow",
+                                                  "Hide",
+                                                  "MainHide",
+                                                  "SetTitle",
+                                                  "MoveLeft",
+                                                  "MoveRight",
+                                                  "MoveUp",
+                                                  "MoveDown",
+                                                  "GetLeft",
+                                                  "GetTop",
+                                                  "GetWidth",
+                                                  "GetHeight",
+                                                  "GetMainLeft",
+                                                  "GetMainTop",
+                                                  "GetMainWidth",
+                                                  "GetMainHeight",
+                                                  "GetScreenWidth",
+                                                  "GetScreenHeight",
+                                                  "GetWorkWidth",
+                                                  "GetWorkHeight",
+                                                  "IniWriteString",
+                                                  "IniWriteInteger",
+                                                  "IniWriteBoolean",
+                                                  "IniWriteDateTime",
+                                                  "IniReadString",
+                                                  "IniReadInteger",
+                                                  "IniReadBoolean",
+                                                  "IniReadDateTime",
+                                                  "SaveValue",
+                                                  "LoadValue",
+                                                  "NewWindow",
+                                                  "NewWindowTransparent",
+                                                  "NewDesktopWindowTransparent",
+                                                  "OpenWindow",
+                                                  "OpenWindowTransparent",
+                                                  "OpenDesktopWindowTransparent",
+                                                  "AddMenu",
+                                                  "TrayMenuShow",
+                                                  "TrayMenuHide",
+                                                  "MainMenuShow",
+                                                  "MainMenuHide",
+                                                  "Close",
+                                                  "MainClose",
+                                                  "Minimize",
+                                                  "Maximize",
+                                                  "Restore",
+                                                  "ShowOnTaskBar",
+                                                  "PopMessage",
+                                                  "AddListenStartDrag",
+                                                  "AddListenEndDrag",
+                                                  "AddListenLClick",
+                                                  "AddListenRClick",
+                                                  "AddListenTrayIconLClick",
+                                                  "AddListenTrayIconRClick",
+                                                  "AddListenTrayIconDbLClick",
+                                                  "AddListenTrayIconDbRClick",
+                                                  "RemoveListenStartDrag",
+                                                  "RemoveListenEndDrag",
+                                                  "RemoveListenLClick",
+                                                  "RemoveListenRClick",
+                                                  "RemoveListenTrayIconLClick",
+                                                  "RemoveListenTrayIconRClick",
+                                                  "RemoveListenTrayIconDbLClick",
+                                                  "RemoveListenTrayIconDbRClick",
+                                                  "HTTPDownload",
+                                                  "HTTPGet",
+                                                  "OpenHTTP",
+                                                  "Exec"};
   std::vector<std::string_view> names;
   for (const Command& c : CommandTable()) names.push_back(c.name);
   EXPECT_EQ(names, expected);
@@ -80,9 +143,16 @@ TEST(CommandTableTest, EachRowSaysHowManyArgumentsItsHandlerReads) {
     const char* name;
     int arity;
   };
-  const Row rows[] = {{"SetSize", 2},     {"MoveLeft", 1},           {"GetLeft", 0},      {"IniReadBoolean", 4},
-                      {"NewWindow", 6},   {"OpenDesktopWindowTransparent", 7},         {"AddMenu", 2},
-                      {"HTTPDownload", 4}, {"RemoveListenLClick", 0}, {"Exec", 1}};
+  const Row rows[] = {{"SetSize", 2},
+                      {"MoveLeft", 1},
+                      {"GetLeft", 0},
+                      {"IniReadBoolean", 4},
+                      {"NewWindow", 6},
+                      {"OpenDesktopWindowTransparent", 7},
+                      {"AddMenu", 2},
+                      {"HTTPDownload", 4},
+                      {"RemoveListenLClick", 0},
+                      {"Exec", 1}};
   const CommandIndex index(CommandTable());
   for (const Row& r : rows) EXPECT_EQ(index.Find(r.name)->arity, r.arity) << r.name;
 }
@@ -112,7 +182,7 @@ TEST_F(BridgeTest, ListenCommandsSetAndClearTheirFieldsAndFirersCallThem) {
 
     (bridge.get()->*r.fire)();  // nobody listens yet: nothing is sent
     Call(Invoke(std::string("AddListen") + r.event, {Str("first")}));
-    Call(Invoke(std::string("AddListen") + r.event, {Str(fn)}));       // the second name wins
+    Call(Invoke(std::string("AddListen") + r.event, {Str(fn)}));             // the second name wins
     Call(Invoke(std::string("AddListen") + r.event, {Str("x"), Str("y")}));  // wrong count: ignored
     EXPECT_EQ(bridge.get()->*r.field, fn) << r.event;
     (bridge.get()->*r.fire)();

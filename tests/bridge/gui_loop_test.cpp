@@ -31,7 +31,10 @@ TEST(GuiLoopTest, SynchronizeRunsOnTheGuiThreadAndCarriesErrorsBack) {
 TEST(GuiLoopTest, PostedWorkRunsInOrderOnlyWhenProcessed) {
   GuiLoop::BindToCurrentThread();
   std::vector<int> order;
-  GuiLoop::Post([&] { order.push_back(1); GuiLoop::Post([&] { order.push_back(3); }); });
+  GuiLoop::Post([&] {
+    order.push_back(1);
+    GuiLoop::Post([&] { order.push_back(3); });
+  });
   GuiLoop::Post([&] { order.push_back(2); });
   EXPECT_TRUE(order.empty());
   EXPECT_EQ(GuiLoop::ProcessMessages(), 3);

@@ -36,12 +36,23 @@ TEST(PathsTest, NamesThatStepOutOrAreAbsoluteAreRecognisedWhateverTheirSeparator
     bool absolute;
   };
   const Case cases[] = {
-      {"a.ini", false, false},           {"sub\\a.ini", false, false},    {"x..y\\..a", false, false},
-      {"...\\a", false, false},          {"..\\a.ini", true, false},      {"../a.ini", true, false},
-      {"sub\\..\\a.ini", true, false}, {"sub/..", true, false},         {"..", true, false},
-      {"/abs", false, true},             {"\\abs", false, true},          {"\\\\server\\share", false, true},
-      {"C:\\x", false, true},           {"c:x", false, true},            {"/../x", true, true},
-      {"", false, false},                {"1:x", false, false},
+      {"a.ini", false, false},
+      {"sub\\a.ini", false, false},
+      {"x..y\\..a", false, false},
+      {"...\\a", false, false},
+      {"..\\a.ini", true, false},
+      {"../a.ini", true, false},
+      {"sub\\..\\a.ini", true, false},
+      {"sub/..", true, false},
+      {"..", true, false},
+      {"/abs", false, true},
+      {"\\abs", false, true},
+      {"\\\\server\\share", false, true},
+      {"C:\\x", false, true},
+      {"c:x", false, true},
+      {"/../x", true, true},
+      {"", false, false},
+      {"1:x", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(HasParentStep(c.name), c.parentStep) << c.name;

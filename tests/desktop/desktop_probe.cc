@@ -139,9 +139,9 @@ bool PidOf(Window w, unsigned long* pid) {
   unsigned long count, after;
   unsigned char* data = nullptr;
   const Atom atom = XInternAtom(X(), "_NET_WM_PID", False);
-  bool ok = XGetWindowProperty(X(), w, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-                Success &&
-            data && count == 1;
+  bool ok =
+      XGetWindowProperty(X(), w, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data && count == 1;
   if (ok) *pid = *reinterpret_cast<unsigned long*>(data);
   if (data) XFree(data);
   return ok;

@@ -23,8 +23,7 @@ class HostProcess {
  public:
   // extra: further files copied into the folder under their own names; with_ruffle false: the
   // player's Ruffle folder is there but empty, so the player cannot start.
-  explicit HostProcess(const std::string& skin, const std::vector<std::string>& extra = {},
-                       bool with_ruffle = true);
+  explicit HostProcess(const std::string& skin, const std::vector<std::string>& extra = {}, bool with_ruffle = true);
   ~HostProcess();
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;

@@ -147,10 +147,18 @@ TEST_F(GkMethods, EveryMethodSendsTheRequestOfTheTableAndConvertsTheAnswer) {
       }
 
       switch (row.result) {
-        case Result::None: EXPECT_EQ(result, "<undefined/>"); break;
-        case Result::Number: EXPECT_EQ(result, "<number>7</number>"); break;
-        case Result::Boolean: EXPECT_EQ(result, "<true/>"); break;
-        case Result::Unchanged: EXPECT_EQ(result, Str("7")); break;
+        case Result::None:
+          EXPECT_EQ(result, "<undefined/>");
+          break;
+        case Result::Number:
+          EXPECT_EQ(result, "<number>7</number>");
+          break;
+        case Result::Boolean:
+          EXPECT_EQ(result, "<true/>");
+          break;
+        case Result::Unchanged:
+          EXPECT_EQ(result, Str("7"));
+          break;
       }
       ++checked;
     }

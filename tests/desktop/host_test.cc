@@ -16,9 +16,9 @@
 namespace gk::desktop_test {
 namespace {
 
-constexpr int kLeft = 100, kTop = 100;        // where the skin puts its window
-constexpr int kWidth = 200, kHeight = 150;    // and its size
-constexpr std::uint32_t kRed = 0xE03020;      // the skin's rectangle: 40,30 to 160,120
+constexpr int kLeft = 100, kTop = 100;          // where the skin puts its window
+constexpr int kWidth = 200, kHeight = 150;      // and its size
+constexpr std::uint32_t kRed = 0xE03020;        // the skin's rectangle: 40,30 to 160,120
 constexpr int kNoteLeft = 400, kNoteTop = 100;  // the second window, 80 by 60
 constexpr std::uint32_t kBlue = 0x2050E0;       // its rectangle: 10,10 to 70,50
 
@@ -28,10 +28,12 @@ class Desktop : public ::testing::Test {
     host_ = std::make_unique<HostProcess>(GK_TEST_MOVIES "/host_skin.swf",
                                           std::vector<std::string>{GK_TEST_MOVIES "/host_note.swf"});
     // The skin's last call titles the window "ready": by then it has set everything up.
-    const bool ready = WaitUntil([&] {
-      window_ = x11::FindWindow(host_->Pid(), "ready");
-      return (window_ != 0 && x11::Viewable(window_)) || !host_->Running();
-    }, 90000);  // a cold player starts slowly on a busy machine
+    const bool ready = WaitUntil(
+        [&] {
+          window_ = x11::FindWindow(host_->Pid(), "ready");
+          return (window_ != 0 && x11::Viewable(window_)) || !host_->Running();
+        },
+        90000);  // a cold player starts slowly on a busy machine
     ASSERT_TRUE(ready && window_ != 0) << "the skin did not start:\n" << host_->Log();
     // The window manager and GTK apply position and size a little later.
     ASSERT_TRUE(WaitUntil([&] {
@@ -40,8 +42,7 @@ class Desktop : public ::testing::Test {
     })) << "the window is not where and as large as the skin asked";
     ASSERT_TRUE(WaitUntil([&] {
       note_ = x11::FindWindow(host_->Pid(), "note ready");
-      return note_ != 0 && x11::Viewable(note_) && x11::Position(note_).x == kNoteLeft &&
-             x11::Size(note_).x == 80;
+      return note_ != 0 && x11::Viewable(note_) && x11::Position(note_).x == kNoteLeft && x11::Size(note_).x == 80;
     })) << "the second window did not open";
   }
 
@@ -96,19 +97,21 @@ TEST_F(Desktop, OnlyWhatTheSkinDrawsCoversTheDesktop) {
 }
 
 TEST_F(Desktop, AClickCallsTheSkinWhichCallsTheHostBack) {
-  const std::string click = "xdotool mousemove " + std::to_string(kLeft + 100) + " " + std::to_string(kTop + 75) +
-                            " click 1";
+  const std::string click =
+      "xdotool mousemove " + std::to_string(kLeft + 100) + " " + std::to_string(kTop + 75) + " click 1";
   Shell(click);
   ASSERT_TRUE(TitleBecomes("clicked 1")) << x11::Title(window_);
   // The host called the listener, which saved a value and read it back through the host; the
   // trace prints each request when it is answered, and the callback when it has returned.
   const std::string log = host_->Log();
-  const auto saved = log.find("<invoke name=\"SaveValue\" returntype=\"xml\"><arguments><string>clicks</string>"
-                              "<string>1</string></arguments></invoke>");
+  const auto saved = log.find(
+      "<invoke name=\"SaveValue\" returntype=\"xml\"><arguments><string>clicks</string>"
+      "<string>1</string></arguments></invoke>");
   ASSERT_NE(saved, std::string::npos) << log;
-  const auto loaded = log.find("<invoke name=\"LoadValue\" returntype=\"xml\"><arguments><string>clicks</string>"
-                               "</arguments></invoke> -> <string>1</string>",
-                               saved);
+  const auto loaded = log.find(
+      "<invoke name=\"LoadValue\" returntype=\"xml\"><arguments><string>clicks</string>"
+      "</arguments></invoke> -> <string>1</string>",
+      saved);
   ASSERT_NE(loaded, std::string::npos) << log;
   const auto callback = log.find("callback", loaded);
   ASSERT_NE(callback, std::string::npos) << log;
@@ -158,7 +161,8 @@ TEST_F(Desktop, DraggingMovesTheWindowWithTheCursor) {
   ASSERT_TRUE(WaitUntil([&] {
     const Point p = x11::Position(window_);
     return p.x == kLeft + 60 && p.y == kTop + 45;
-  })) << x11::Position(window_).x << "," << x11::Position(window_).y;
+  })) << x11::Position(window_).x
+      << "," << x11::Position(window_).y;
   // And the skin's drawing went with it.
   EXPECT_TRUE(WaitUntil([] { return Near(x11::ScreenPixel(kLeft + 60 + 100, kTop + 45 + 75), kRed); }));
 }
@@ -168,13 +172,13 @@ TEST(DesktopStart, AProgramWhosePlayerCannotStartTriesAgainAndThenSaysSo) {
   // trace, and after the last attempt standard error says the player could not start; the
   // program keeps running (its tray icon and hotkey still work).
   HostProcess host(GK_TEST_MOVIES "/host_skin.swf", {}, /*with_ruffle=*/false);
-  ASSERT_TRUE(WaitUntil([&] { return host.Log().find("glimmerkit: the player could not start (") != std::string::npos; },
-                        90000))
+  ASSERT_TRUE(WaitUntil(
+      [&] { return host.Log().find("glimmerkit: the player could not start (") != std::string::npos; }, 90000))
       << host.Log();
   const std::string log = host.Log();
   for (const char* line : {"error             the player did not start (", "starting the player again (attempt 2 of 3)",
-                           "starting the player again (attempt 3 of 3)", "error             the player could not start (",
-                           ") after 3 attempts"}) {
+                           "starting the player again (attempt 3 of 3)",
+                           "error             the player could not start (", ") after 3 attempts"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
   }
   EXPECT_EQ(log.find(" request "), std::string::npos) << log;

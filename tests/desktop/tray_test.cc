@@ -18,14 +18,18 @@ class Tray : public ::testing::Test {
  protected:
   void SetUp() override {
     // The tray must run before the program, so the icon finds it when it is shown.
-    tray_ = std::stoi(Shell("trayer --edge top --align right --widthtype request --height 24 --expand false "
-                            ">/dev/null 2>&1 & echo $!"));
+    tray_ =
+        std::stoi(Shell("trayer --edge top --align right --widthtype request --height 24 --expand false "
+                        ">/dev/null 2>&1 & echo $!"));
     ASSERT_TRUE(WaitUntil([&] { return !PanelWindow().empty(); })) << "the system tray did not start";
     host_ = std::make_unique<HostProcess>(GK_TEST_MOVIES "/tray_skin.swf");
-    ASSERT_TRUE(WaitUntil([&] {
-      window_ = x11::FindWindow(host_->Pid(), "ready");
-      return window_ != 0 || !host_->Running();
-    }, 90000)) << host_->Log();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          window_ = x11::FindWindow(host_->Pid(), "ready");
+          return window_ != 0 || !host_->Running();
+        },
+        90000))
+        << host_->Log();
     ASSERT_NE(window_, 0u) << "the skin did not start:\n" << host_->Log();
   }
 
@@ -39,8 +43,8 @@ class Tray : public ::testing::Test {
 
   // Clicks the icon, which sits at the left of the tray's panel.
   void ClickIcon(int button) {
-    Shell("eval $(xdotool getwindowgeometry --shell " + PanelWindow() + "); xdotool mousemove $((X + 12)) $((Y + 12)) click " +
-          std::to_string(button));
+    Shell("eval $(xdotool getwindowgeometry --shell " + PanelWindow() +
+          "); xdotool mousemove $((X + 12)) $((Y + 12)) click " + std::to_string(button));
   }
 
   static int VisibleWindowsOfProgram() {

@@ -152,8 +152,7 @@ TEST(FlashView, GlobalsAndCallbacksSurviveReplacingLevelZero) {
   h.view.LoadMovie(test::GlobalSetterMovie("kept"));
   ASSERT_TRUE(h.WaitFor(Invoke("First", "<string>kept</string>")));
   h.view.LoadMovie(test::GlobalReaderMovie("Second"));
-  ASSERT_TRUE(h.WaitFor(Invoke("Second", "<string>kept</string><string>undefined</string>")))
-      << h.Last();
+  ASSERT_TRUE(h.WaitFor(Invoke("Second", "<string>kept</string><string>undefined</string>"))) << h.Last();
   // The replaced movie's callback still runs.
   EXPECT_EQ(h.view.CallFunction(Invoke("oldFn")), "<string>old</string>");
 
@@ -324,13 +323,14 @@ TEST(FlashView, APlayerThatNeverStartsIsTriedABoundedNumberOfTimesAndSaysItGaveU
     const char* what;
     const char* ruffle_js;  // nullptr: no Ruffle at all
     int timeout_ms;
-    const char* why;        // in the messages
+    const char* why;  // in the messages
   };
   const Case cases[] = {
       // The page fails at once with an error.
       {"no Ruffle", nullptr, 30000, "RufflePlayer.newest"},
       // A player that never answers: only the start timer notices.
-      {"a Ruffle that never starts", "window.RufflePlayer = { newest: () => ({ createPlayer: () =>"
+      {"a Ruffle that never starts",
+       "window.RufflePlayer = { newest: () => ({ createPlayer: () =>"
        " Object.assign(document.createElement('div'), { ruffle: () => ({ load: () => new Promise(() => {}) }) }) }) };",
        200, "no answer from the loader movie within"},
   };
@@ -358,8 +358,10 @@ TEST(FlashView, APlayerThatNeverStartsIsTriedABoundedNumberOfTimesAndSaysItGaveU
     EXPECT_FALSE(problems[1].retrying) << c.what;
     EXPECT_NE(problems[1].message.find("the player could not start ("), std::string::npos)
         << c.what << ": " << problems[1].message;
-    EXPECT_NE(problems[1].message.find(") after 2 attempts"), std::string::npos) << c.what << ": " << problems[1].message;
-    for (const StartProblem& p : problems) EXPECT_NE(p.message.find(c.why), std::string::npos) << c.what << ": " << p.message;
+    EXPECT_NE(problems[1].message.find(") after 2 attempts"), std::string::npos)
+        << c.what << ": " << problems[1].message;
+    for (const StartProblem& p : problems)
+      EXPECT_NE(p.message.find(c.why), std::string::npos) << c.what << ": " << p.message;
     EXPECT_FALSE(h.view.Ready()) << c.what;
     EXPECT_TRUE(h.requests.empty()) << c.what;
   }
@@ -367,8 +369,8 @@ TEST(FlashView, APlayerThatNeverStartsIsTriedABoundedNumberOfTimesAndSaysItGaveU
 
 // The colour (0xRRGGBB) of one screen pixel, read from a screenshot of the root window.
 std::uint32_t ScreenPixel(int x, int y) {
-  const std::string cmd = "import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
-                          " -depth 8 txt:- 2>/dev/null";
+  const std::string cmd =
+      "import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");
   char buf[512];
   std::string out;
@@ -410,11 +412,16 @@ TEST(FlashView, TransparentViewShowsTheDesktopWhereTheMovieDrawsNothing) {
     RunUntil([] { return false; }, 100);
     return ScreenPixel(x + 150, y + 100);
   };
-  ASSERT_TRUE(RunUntil([&] {
-    gdk_window_get_origin(gtk_widget_get_window(h.view.Widget()), &x, &y);
-    return Near(left(), kRed);
-  }, 10000)) << std::hex << left() << " at " << std::dec << x << "," << y
-               << (system("import -window root /tmp/gk-transparent-fail.png") == 0 ? " (screenshot in /tmp/gk-transparent-fail.png)" : "");
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        gdk_window_get_origin(gtk_widget_get_window(h.view.Widget()), &x, &y);
+        return Near(left(), kRed);
+      },
+      10000))
+      << std::hex << left() << " at " << std::dec << x << "," << y
+      << (system("import -window root /tmp/gk-transparent-fail.png") == 0
+              ? " (screenshot in /tmp/gk-transparent-fail.png)"
+              : "");
   ASSERT_EQ(x + 150, 250);
   ASSERT_EQ(y + 100, 200);
   EXPECT_TRUE(RunUntil([&] { return Near(right(), desktop); }, 5000)) << std::hex << right();

@@ -75,7 +75,8 @@ Bytes GlobalReaderMovie(const std::string& name) {
 
 Bytes TimelineMovie() {
   std::vector<std::string> frames;
-  for (int n = 1; n <= 3; ++n) frames.push_back("ExternalInterface.call(\"Frame\", " + std::to_string(n) + "); stop();");
+  for (int n = 1; n <= 3; ++n)
+    frames.push_back("ExternalInterface.call(\"Frame\", " + std::to_string(n) + "); stop();");
   return Movie({}, frames);
 }
 

@@ -149,7 +149,9 @@ TEST_F(FormTest, TheMouseCaptureRoutesMovesAndTheReleaseToItsWindow) {
   b.SetBounds(500, 500, 100, 100);
   std::vector<std::string> seen;
   a.OnMouseMove = [&](int x, int y) { seen.push_back("a move " + std::to_string(x) + "," + std::to_string(y)); };
-  a.OnMouseUp = [&](MouseButton, int x, int y) { seen.push_back("a up " + std::to_string(x) + "," + std::to_string(y)); };
+  a.OnMouseUp = [&](MouseButton, int x, int y) {
+    seen.push_back("a up " + std::to_string(x) + "," + std::to_string(y));
+  };
   b.OnMouseMove = [&](int, int) { seen.push_back("b move"); };
   a.SetMouseCapture(true);
   Desk().MouseMove(b.Handle(), {1, 2});

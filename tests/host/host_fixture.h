@@ -52,9 +52,9 @@ inline const std::vector<std::uint8_t>& FakeBridgeMovie() {
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    exeFolder = std::filesystem::temp_directory_path() /
-                ("gk-host-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    exeFolder =
+        std::filesystem::temp_directory_path() / ("gk-host-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(exeFolder);
     host = Builder().Build();
     if (StartsHost()) host->Start();
@@ -75,7 +75,8 @@ class HostTest : public ::testing::Test {
         .WithFolder(exeFolder.string())
         .WithCommands(CommandTable())
         .WithResources([this](std::string_view type, std::string_view name) -> std::span<const std::uint8_t> {
-          if (type != "SWF" || name != "GLIMMERKIT1" || bridgeMovieMissing) throw std::runtime_error("no such resource");
+          if (type != "SWF" || name != "GLIMMERKIT1" || bridgeMovieMissing)
+            throw std::runtime_error("no such resource");
           return FakeBridgeMovie();
         })
         .WithTrace([this](const TraceEvent& e) {

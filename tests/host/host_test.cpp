@@ -55,7 +55,8 @@ TEST_F(HostTest, TheNextHostStartsAfresh) {
 
   host->Start();
   EXPECT_EQ(CallMain(Invoke("LoadValue", {Str("Score")})), std::nullopt);  // never saved in this host
-  EXPECT_THAT(Player(*MainForm()).Loads(), ::testing::ElementsAre("stream:" + std::to_string(FakeBridgeMovie().size()), Exe("skin.swf")));
+  EXPECT_THAT(Player(*MainForm()).Loads(),
+              ::testing::ElementsAre("stream:" + std::to_string(FakeBridgeMovie().size()), Exe("skin.swf")));
 }
 
 }  // namespace

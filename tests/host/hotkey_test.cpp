@@ -19,11 +19,13 @@ TEST(HotKeyValue, TheSettingIsDecimalOrHexadecimalAndOtherwiseTheDefault) {
     std::optional<std::string> text;
     std::uint16_t value;
   } cases[] = {
-      {"24688", 0x6070}, {"0x6070", 0x6070}, {"$6070", 0x6070}, {"x6070", 0x6070}, {"0X6070", 0x6070},
-      {" 24688", 0x6070}, {"abc", kDefaultHotKey}, {"", kDefaultHotKey}, {std::nullopt, kDefaultHotKey},
+      {"24688", 0x6070},        {"0x6070", 0x6070},   {"$6070", 0x6070},
+      {"x6070", 0x6070},        {"0X6070", 0x6070},   {" 24688", 0x6070},
+      {"abc", kDefaultHotKey},  {"", kDefaultHotKey}, {std::nullopt, kDefaultHotKey},
       {"12.5", kDefaultHotKey}, {"0x16070", 0x6070},  // the low 16 bits count
   };
-  for (const Case& c : cases) EXPECT_EQ(HotKeyFromSetting(c.text, kDefaultHotKey), c.value) << c.text.value_or("<none>");
+  for (const Case& c : cases)
+    EXPECT_EQ(HotKeyFromSetting(c.text, kDefaultHotKey), c.value) << c.text.value_or("<none>");
 }
 
 TEST(HotKeyValue, TheEditorKeepsAOneByteKeyAndTheThreeModifiers) {
@@ -66,10 +68,11 @@ TEST_F(HotkeyTest, CtrlF1HidesEveryWindowAndThenShowsTheMainWindowAlone) {
 
 TEST_F(HotkeyTest, TheIniFileBesideTheExecutableNamesTheCombination) {
   std::vector<std::string> asked;
-  Rebuild(Builder().WithHotKeyIniReader([&](const std::string& file, const std::string& section, const std::string& key) {
-    asked = {file, section, key};
-    return std::optional<std::string>("$6070");
-  }));
+  Rebuild(
+      Builder().WithHotKeyIniReader([&](const std::string& file, const std::string& section, const std::string& key) {
+        asked = {file, section, key};
+        return std::optional<std::string>("$6070");
+      }));
   host->Start();
   EXPECT_EQ(asked, (std::vector<std::string>{Exe("Glimmerkit.ini"), "HotKey", "HotKey"}));
   EXPECT_FALSE(Desk().PressHotkey(MOD_CONTROL, kF1));

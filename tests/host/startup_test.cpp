@@ -22,10 +22,14 @@ std::vector<std::string> Keep(const std::vector<std::string>& journal, const std
 TEST_F(StartUpTest, RunsItsStepsInOrder) {
   host->Start();
   const std::vector<std::string> steps = {
-      "ShowWindow TApplication 0",         "SetWindowLong TApplication GWL_EXSTYLE $00000080",
-      "SetWindowText TApplication zorb",   "CreateWindowEx TMainForm",
-      "GlobalAddAtom Glimmerkit Game Hotkey", "CreateWindowEx THotkeyForm",
-      "RegisterHotKey THotkeyForm 2 $00000070", "ShowWindow TMainForm 1",
+      "ShowWindow TApplication 0",
+      "SetWindowLong TApplication GWL_EXSTYLE $00000080",
+      "SetWindowText TApplication zorb",
+      "CreateWindowEx TMainForm",
+      "GlobalAddAtom Glimmerkit Game Hotkey",
+      "CreateWindowEx THotkeyForm",
+      "RegisterHotKey THotkeyForm 2 $00000070",
+      "ShowWindow TMainForm 1",
   };
   EXPECT_EQ(Keep(Desk().Journal(), steps), steps);
 }

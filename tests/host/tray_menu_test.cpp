@@ -10,7 +10,8 @@ class TrayMenuTest : public HostTest {
  protected:
   std::vector<std::string> Captions() {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < MainForm()->PopupMenu.Count(); ++i) out.push_back(MainForm()->PopupMenu.Item(i).Caption);
+    for (std::size_t i = 0; i < MainForm()->PopupMenu.Count(); ++i)
+      out.push_back(MainForm()->PopupMenu.Item(i).Caption);
     return out;
   }
   void ListenTray() {
@@ -46,17 +47,16 @@ TEST_F(TrayMenuTest, LeftClicksAndDoubleClicksAreReportedAndTheRightDoubleClickI
   Desk().DoubleClickTray(MouseButton::Left);
   Desk().ClickTray(MouseButton::Middle);
   Desk().DoubleClickTray(MouseButton::Right);
-  EXPECT_THAT(Player(*MainForm()).Callbacks(),
-              ElementsAre(Invoke("onTrayIconLClick"), Invoke("onTrayIconLClick"), Invoke("onTrayIconDbLClick"),
-                          Invoke("onTrayIconRClick")));
+  EXPECT_THAT(Player(*MainForm()).Callbacks(), ElementsAre(Invoke("onTrayIconLClick"), Invoke("onTrayIconLClick"),
+                                                           Invoke("onTrayIconDbLClick"), Invoke("onTrayIconRClick")));
 }
 
 TEST_F(TrayMenuTest, AddedItemsStandBeforeNInOrderAndCallTheirOwnMovie) {
   TFlashForm& form = Made<TFlashForm>("NewWindow");
   CallMain(Invoke("AddMenu", {Str("Open"), Str("onOpen")}));
   Call(form, Invoke("AddMenu", {Str("Help"), Str("onHelp")}));
-  CallMain(Invoke("AddMenu", {Str("One")}));                          // wrong count
-  CallMain(Invoke("AddMenu", {Str("a"), Str("b"), Str("c")}));        // wrong count
+  CallMain(Invoke("AddMenu", {Str("One")}));                    // wrong count
+  CallMain(Invoke("AddMenu", {Str("a"), Str("b"), Str("c")}));  // wrong count
   EXPECT_THAT(Captions(), ElementsAre("Open", "Help", "显示蓝雀", "-", "退出蓝雀"));
 
   Player(form).Register("onHelp");

@@ -6,7 +6,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::string> Args(const std::string& title, const std::string& movie, std::optional<std::string> handle = {}) {
+std::vector<std::string> Args(const std::string& title, const std::string& movie,
+                              std::optional<std::string> handle = {}) {
   std::vector<std::string> a = {Str(title), Num("100"), Num("50"), Num("320"), Num("240"), Str(movie)};
   if (handle) a.push_back(*handle);
   return a;
@@ -26,7 +27,8 @@ TEST_F(HostTest, NewWindowMakesABorderedWindowWithItsOwnTaskbarButton) {
   EXPECT_EQ(Desk().BandOf(form->Handle()), sim::Band::Normal);
   EXPECT_TRUE(Desk().HasTaskbarButton(form->Handle()));
   EXPECT_EQ(form->flash->Movie(), Exe("chat.swf"));
-  EXPECT_THAT(Player(*form).Loads(), ElementsAre("stream:" + std::to_string(FakeBridgeMovie().size()), Exe("chat.swf")));
+  EXPECT_THAT(Player(*form).Loads(),
+              ElementsAre("stream:" + std::to_string(FakeBridgeMovie().size()), Exe("chat.swf")));
   EXPECT_THAT(Player(*form).Operations(), IsEmpty());  // no Play, no GotoFrame
   EXPECT_GT(Number(Call(*form, Invoke("GetWidth"))), 320);
   EXPECT_THAT(FlashForms(), ElementsAre(form));
@@ -57,8 +59,8 @@ TEST_F(HostTest, CreationCommandsCheckTheirCountAndTakeNumberDefaults) {
   EXPECT_THAT(FlashForms(), IsEmpty());
   EXPECT_THAT(TransparentFlashForms(), IsEmpty());
 
-  auto reply = CallMain(
-      Invoke("NewWindowTransparent", {Str("t"), Str("a"), Str("b"), Str("x"), Str("x"), Str("a.swf")}));
+  auto reply =
+      CallMain(Invoke("NewWindowTransparent", {Str("t"), Str("a"), Str("b"), Str("x"), Str("x"), Str("a.swf")}));
   TForm* form = FindForm(static_cast<HWND>(Number(reply)));
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->Left(), 0);
@@ -87,8 +89,8 @@ TEST_F(HostTest, OpenReusesTheWindowWithTheHandleOfItsOwnListOnly) {
   std::snprintf(hex, sizeof hex, "0x%X", plain.Handle());
   EXPECT_EQ(Number(CallMain(Invoke("OpenWindow", Args("Hex", "c.swf", Str(hex))))),
             static_cast<std::int32_t>(plain.Handle()));
-  for (const std::string& h : {Num("0"), Str("abc"), Num("12.5"),
-                               Num(std::to_string(static_cast<std::int32_t>(bare.Handle())))}) {
+  for (const std::string& h :
+       {Num("0"), Str("abc"), Num("12.5"), Num(std::to_string(static_cast<std::int32_t>(bare.Handle())))}) {
     EXPECT_NE(Number(CallMain(Invoke("OpenWindow", Args("New", "d.swf", h)))),
               static_cast<std::int32_t>(plain.Handle()));
   }

@@ -24,9 +24,9 @@ TEST_F(HostTest, GeometryCommandsWithAWrongCountChangeNothingAndSetNoReply) {
   CallMain(Invoke("SetSize", {Num("200"), Num("100")}));
   Rect before = Native(*MainForm()).Bounds;
   const std::vector<std::string> requests = {
-      Invoke("SetSize", {Num("1")}),       Invoke("SetSize", {Num("1"), Num("2"), Num("3")}),
-      Invoke("MoveTo", {Num("1")}),        Invoke("MainMoveTo", {}),
-      Invoke("MoveLeft", {}),              Invoke("MoveDown", {Num("1"), Num("1")}),
+      Invoke("SetSize", {Num("1")}), Invoke("SetSize", {Num("1"), Num("2"), Num("3")}),
+      Invoke("MoveTo", {Num("1")}),  Invoke("MainMoveTo", {}),
+      Invoke("MoveLeft", {}),        Invoke("MoveDown", {Num("1"), Num("1")}),
   };
   for (const auto& r : requests) EXPECT_EQ(CallMain(r), std::nullopt) << r;
   EXPECT_EQ(Native(*MainForm()).Bounds, before);
@@ -43,11 +43,13 @@ TEST_F(HostTest, MoveCommandsRoundDownAndTakeTheirDefaults) {
       {{Invoke("MoveTo", {Str("x"), Str("")})}, 0, 0},
       {{Invoke("MoveTo", {Num("100"), Num("100")}), Invoke("MoveLeft", {Str("x")})}, 99, 100},
       {{Invoke("MoveTo", {Num("100"), Num("100")}), Invoke("MoveUp", {Num("5")}), Invoke("MoveDown", {Num("5")})},
-       100, 100},
+       100,
+       100},
       {{Invoke("MoveTo", {Num("100"), Num("100")}), Invoke("MoveRight", {Num("-20")})}, 80, 100},
       {{Invoke("MoveTo", {Num("0"), Num("0")}), Invoke("MoveRight", {Num("-2147483648")}),
         Invoke("MoveLeft", {Num("2147483647")})},
-       -kCoordinateLimit, 0},
+       -kCoordinateLimit,
+       0},
   };
   TFlashForm& form = Made<TFlashForm>("NewWindow");
   for (const MoveCase& c : cases) {

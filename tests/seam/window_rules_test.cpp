@@ -12,18 +12,19 @@ namespace gk {
 
 // Readable failures.
 void PrintTo(const WindowLook& l, std::ostream* os) {
-  *os << "{band " << static_cast<int>(l.InBand) << (l.TaskbarButton ? ", taskbar" : "") << (l.Decorated ? ", decorated" : "")
-      << (l.PinnedToDesktop ? ", pinned" : "") << (l.Composited ? ", composited" : "") << "}";
+  *os << "{band " << static_cast<int>(l.InBand) << (l.TaskbarButton ? ", taskbar" : "")
+      << (l.Decorated ? ", decorated" : "") << (l.PinnedToDesktop ? ", pinned" : "")
+      << (l.Composited ? ", composited" : "") << "}";
 }
 void PrintTo(const Rect& r, std::ostream* os) { *os << r.left << "," << r.top << "," << r.right << "," << r.bottom; }
 
 namespace {
 
-constexpr HWND kDesktop = 0x10;   // the desktop window
-constexpr HWND kShell = 0x20;     // the shell's desktop ("Progman")
-constexpr HWND kOnTop = 0x30;     // a topmost top-level window
-constexpr HWND kApp = 0x40;       // an ordinary top-level window, owner of others
-constexpr HWND kUnknown = 0x99;   // no such window
+constexpr HWND kDesktop = 0x10;  // the desktop window
+constexpr HWND kShell = 0x20;    // the shell's desktop ("Progman")
+constexpr HWND kOnTop = 0x30;    // a topmost top-level window
+constexpr HWND kApp = 0x40;      // an ordinary top-level window, owner of others
+constexpr HWND kUnknown = 0x99;  // no such window
 
 constexpr std::uint32_t kSizeable = WS_CAPTION | WS_THICKFRAME | WS_SYSMENU;
 
@@ -55,7 +56,8 @@ TEST(WindowRules, TheLookFollowsStylesOwnerParentAndBand) {
       {"tool window", {.Style = WS_POPUP, .ExStyle = WS_EX_TOOLWINDOW}, {}},
       {"tool and application window", {.ExStyle = WS_EX_TOOLWINDOW | WS_EX_APPWINDOW}, {.TaskbarButton = true}},
       {"child style", {.Style = WS_CHILD | kSizeable}, {.Decorated = true}},
-      {"topmost", {.Style = WS_POPUP, .ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW, .Owner = kApp},
+      {"topmost",
+       {.Style = WS_POPUP, .ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW, .Owner = kApp},
        {.InBand = Band::Topmost}},
       {"at the bottom", {.Style = WS_POPUP, .AtBottom = true}, {.InBand = Band::Bottom, .TaskbarButton = true}},
       {"layered", {.Style = WS_POPUP, .ExStyle = WS_EX_LAYERED | WS_EX_TOOLWINDOW}, {.Composited = true}},
@@ -112,11 +114,8 @@ TEST(WindowRules, ANewWindowsParentWindowIsItsParentOrItsOwner) {
     HWND parent, owner;
   };
   const Case cases[] = {
-      {WS_POPUP, kApp, 0, kApp},
-      {WS_CHILD, kApp, kApp, 0},
-      {WS_POPUP, kDesktop, 0, 0},
-      {WS_CHILD, kDesktop, 0, 0},
-      {WS_POPUP, 0, 0, 0},
+      {WS_POPUP, kApp, 0, kApp},  {WS_CHILD, kApp, kApp, 0}, {WS_POPUP, kDesktop, 0, 0},
+      {WS_CHILD, kDesktop, 0, 0}, {WS_POPUP, 0, 0, 0},
   };
   for (const Case& c : cases) {
     const WindowFacts w = NewWindowFacts({.Style = c.style | WS_VISIBLE, .WndParent = c.wndParent}, kDesktop);
@@ -165,10 +164,14 @@ TEST(WindowRules, FramesAreThePartsTheStyleAsksFor) {
   const FrameMetrics sizingOnly{.SizingFrame = 8, .CaptionBar = 23};
   const FrameMetrics thinToo{.SizingFrame = 4, .ThinFrame = 4, .CaptionBar = 22};
   const Case cases[] = {
-      {WS_POPUP, sizingOnly, {0, 0, 0, 0}},       {WS_POPUP, thinToo, {0, 0, 0, 0}},
-      {WS_THICKFRAME, sizingOnly, {8, 8, 8, 8}},  {WS_THICKFRAME, thinToo, {4, 4, 4, 4}},
-      {WS_CAPTION, sizingOnly, {0, 23, 0, 0}},    {WS_CAPTION, thinToo, {4, 26, 4, 4}},
-      {kSizeable, sizingOnly, {8, 31, 8, 8}},     {kSizeable, thinToo, {4, 26, 4, 4}},
+      {WS_POPUP, sizingOnly, {0, 0, 0, 0}},
+      {WS_POPUP, thinToo, {0, 0, 0, 0}},
+      {WS_THICKFRAME, sizingOnly, {8, 8, 8, 8}},
+      {WS_THICKFRAME, thinToo, {4, 4, 4, 4}},
+      {WS_CAPTION, sizingOnly, {0, 23, 0, 0}},
+      {WS_CAPTION, thinToo, {4, 26, 4, 4}},
+      {kSizeable, sizingOnly, {8, 31, 8, 8}},
+      {kSizeable, thinToo, {4, 26, 4, 4}},
       {WS_SYSMENU | 0x00800000, thinToo, {0, 0, 0, 0}},  // a border alone is no caption
   };
   for (const Case& c : cases) EXPECT_EQ(FrameInsets(c.style, c.metrics), c.insets) << std::hex << c.style;

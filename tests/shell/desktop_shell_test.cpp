@@ -76,9 +76,9 @@ TEST_F(DesktopShellTest, DocumentsFoldersAndAddressesGoToTheOpener) {
 
 TEST_F(DesktopShellTest, WhatNamesNothingOpensNothing) {
   const std::string cases[] = {
-      recorder + " --flag",           // a program with arguments in the same text is one file name
-      "C:\\Games\\game.exe",          // a Windows path
-      "no-such-program-anywhere",     // neither a file nor a program in PATH
+      recorder + " --flag",        // a program with arguments in the same text is one file name
+      "C:\\Games\\game.exe",       // a Windows path
+      "no-such-program-anywhere",  // neither a file nor a program in PATH
       (root / "missing.txt").string(),
       "",
   };
@@ -106,8 +106,7 @@ TEST_F(DesktopShellTest, TheBrowserCommandComesFromTheDesktopEntry) {
   std::ofstream(root / "home/applications/web.desktop")
       << "[Desktop Entry]\nName=Web\nExec=recorder --new-window %u\n[Desktop Action x]\nExec=other\n";
   std::ofstream(root / "share/applications/web.desktop") << "[Desktop Entry]\nExec=ignored\n";
-  std::ofstream(root / "share/applications/quoted.desktop")
-      << "[Desktop Entry]\nExec=\"" << recorder << "\" %U\n";
+  std::ofstream(root / "share/applications/quoted.desktop") << "[Desktop Entry]\nExec=\"" << recorder << "\" %U\n";
   const std::vector<std::string> dirs = {(root / "home").string(), (root / "share").string()};
 
   EXPECT_EQ(DesktopEntryExec("web.desktop", dirs), "recorder --new-window %u");

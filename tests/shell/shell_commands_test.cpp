@@ -37,7 +37,8 @@ TEST_F(ShellCommandsTest, OpenHttpRunsTheBrowserProgramWithTheAddress) {
   const std::string url = "http://example.com/a?b=1&c=\"2\"";
   const BrowserCase cases[] = {
       {"quoted program, options and placeholder dropped",
-       "\"C:\\Program Files\\Browser\\browser.exe\" -osint -url \"%1\"", "C:\\Program Files\\Browser\\browser.exe", url},
+       "\"C:\\Program Files\\Browser\\browser.exe\" -osint -url \"%1\"", "C:\\Program Files\\Browser\\browser.exe",
+       url},
       {"no quotes: the whole command is the file", "C:\\browser.exe -nohome %1", "C:\\browser.exe -nohome %1", url},
       {"one quote: everything after it", "x \"C:\\b.exe -a", "C:\\b.exe -a", url},
       {"quoted path only", "\"/usr/bin/firefox-esr\"", "/usr/bin/firefox-esr", url},
@@ -58,8 +59,8 @@ TEST_F(ShellCommandsTest, OpenHttpRunsTheBrowserProgramWithTheAddress) {
 }
 
 TEST_F(ShellCommandsTest, AFailedOpenHttpTellsTheUser) {
-  const std::pair<int, const char*> cases[] = {{0, kOutOfMemory}, {2, kFailed}, {32, kFailed}, {1, kFailed},
-                                               {33, nullptr},     {42, nullptr}};
+  const std::pair<int, const char*> cases[] = {{0, kOutOfMemory}, {2, kFailed},  {32, kFailed},
+                                               {1, kFailed},      {33, nullptr}, {42, nullptr}};
   for (const auto& [result, message] : cases) {
     SCOPED_TRACE(result);
     desktop->messages.clear();
@@ -103,8 +104,11 @@ TEST_F(ShellCommandsTest, ExecHandsTheWholeTextToTheShell) {
 
 TEST_F(ShellCommandsTest, GuardsLeaveTheShellAlone) {
   const std::string requests[] = {
-      Invoke("OpenHTTP"), Invoke("OpenHTTP", {Str("a"), Str("b")}), Invoke("Exec"),
-      Invoke("Exec", {"<string/>"}), Invoke("Exec", {Str("a"), Str("b")}),
+      Invoke("OpenHTTP"),
+      Invoke("OpenHTTP", {Str("a"), Str("b")}),
+      Invoke("Exec"),
+      Invoke("Exec", {"<string/>"}),
+      Invoke("Exec", {Str("a"), Str("b")}),
   };
   for (const std::string& r : requests) EXPECT_EQ(Call(r), std::nullopt) << r;
   EXPECT_TRUE(desktop->shellCalls.empty());

@@ -39,8 +39,7 @@ TEST_F(IniCommandsTest, WritersStoreTheirFormsAndIgnoreBadInput) {
       {"empty string", Invoke("IniWriteString", {Str("a.ini"), Str("S"), Str("K"), "<string/>"}), "[S]\r\nK=\r\n"},
       {"escaped text", Invoke("IniWriteString", {Str("a.ini"), Str("S"), Str("K"), Str("Tom & Jerry")}),
        "[S]\r\nK=Tom & Jerry\r\n"},
-      {"number as sent", Invoke("IniWriteInteger", {Str("a.ini"), Str("S"), Str("K"), Num("3.5")}),
-       "[S]\r\nK=3.5\r\n"},
+      {"number as sent", Invoke("IniWriteInteger", {Str("a.ini"), Str("S"), Str("K"), Num("3.5")}), "[S]\r\nK=3.5\r\n"},
       {"date as sent", Invoke("IniWriteDateTime", {Str("a.ini"), Str("S"), Str("K"), Num("45000.25")}),
        "[S]\r\nK=45000.25\r\n"},
       {"true", Invoke("IniWriteBoolean", {Str("a.ini"), Str("S"), Str("K"), "<true/>"}), "[S]\r\nK=1\r\n"},
@@ -80,7 +79,8 @@ struct ReadCase {
 TEST_F(IniCommandsTest, ReadersAnswerInTheirForms) {
   dir.Write("a.ini",
             "[S]\r\nText=a<b&c\r\nEmpty=\r\nAbc=abc\r\nHex=0x10\r\nYes=yes\r\nZero=0\r\n"
-            "Long=" + std::string(3000, 'x') + "\r\n");
+            "Long=" +
+                std::string(3000, 'x') + "\r\n");
   const ReadCase cases[] = {
       {"string", Invoke("IniReadString", {Str("a.ini"), Str("s"), Str("TEXT"), Str("d")}),
        "<string>a&lt;b&amp;c</string>"},
@@ -95,8 +95,7 @@ TEST_F(IniCommandsTest, ReadersAnswerInTheirForms) {
        "<number>abc</number>"},
       {"missing number", Invoke("IniReadInteger", {Str("a.ini"), Str("S"), Str("None"), Num("7")}),
        "<number>7</number>"},
-      {"date time", Invoke("IniReadDateTime", {Str("a.ini"), Str("S"), Str("Hex"), Num("0")}),
-       "<number>0x10</number>"},
+      {"date time", Invoke("IniReadDateTime", {Str("a.ini"), Str("S"), Str("Hex"), Num("0")}), "<number>0x10</number>"},
       {"hex is true", Invoke("IniReadBoolean", {Str("a.ini"), Str("S"), Str("Hex"), "<false/>"}), "<true/>"},
       {"zero is false", Invoke("IniReadBoolean", {Str("a.ini"), Str("S"), Str("Zero"), "<true/>"}), "<false/>"},
       {"yes gives the default", Invoke("IniReadBoolean", {Str("a.ini"), Str("S"), Str("Yes"), "<true/>"}), "<true/>"},
@@ -158,8 +157,7 @@ TEST_F(IniCommandsTest, NamesThatStepOutOfTheFolderReadAsMissingAndWriteNothing)
 }
 
 TEST_F(IniCommandsTest, AnArgumentThatIsNotATextEndsTheRequest) {
-  EXPECT_EQ(Call(Invoke("IniWriteString", {Str("a.ini"), "<string><a/>x</string>", Str("K"), Str("v")})),
-            std::nullopt);
+  EXPECT_EQ(Call(Invoke("IniWriteString", {Str("a.ini"), "<string><a/>x</string>", Str("K"), Str("v")})), std::nullopt);
   EXPECT_EQ(errors.size(), 1u);
   EXPECT_FALSE(dir.Exists("a.ini"));
 }

@@ -30,8 +30,8 @@ TEST_F(IniFileTest, AFileWrittenOnWindowsReadsTheSame) {
   // GBK text, CR LF, blanks, other letter case, quotes and a comment, as a skin on Windows leaves it.
   dir.Write("a.ini",
             "; settings\r\n"
-            "[\xC9\xE8\xD6\xC3]\r\n"                    // [设置]
-            "  Name = \xD5\xC5\xC8\xFD \r\n"             // Name = 张三
+            "[\xC9\xE8\xD6\xC3]\r\n"          // [设置]
+            "  Name = \xD5\xC5\xC8\xFD \r\n"  // Name = 张三
             "Quoted=\"  padded  \"\r\n"
             "Single='x'\r\n"
             "Unpaired=\"x\r\n"
@@ -80,9 +80,8 @@ TEST_F(IniFileTest, NumbersAndBooleansReadAsTheIniClassReadsThem) {
     std::int32_t asInteger;  // default 7
     bool asBool;             // default true
   };
-  const Case cases[] = {{"12", 12, true},  {"0", 0, false},    {"0x10", 16, true}, {"0X1f", 31, true},
-                        {"-3", -3, true},  {"yes", 7, true},   {"", 7, true},      {"1.5", 7, true},
-                        {"$FF", 255, true}};
+  const Case cases[] = {{"12", 12, true}, {"0", 0, false}, {"0x10", 16, true}, {"0X1f", 31, true}, {"-3", -3, true},
+                        {"yes", 7, true}, {"", 7, true},   {"1.5", 7, true},   {"$FF", 255, true}};
   for (const Case& c : cases) {
     Ini().WriteString("n", "v", c.stored);
     EXPECT_EQ(Ini().ReadInteger("n", "v", 7), c.asInteger) << c.stored;

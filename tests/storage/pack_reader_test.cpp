@@ -200,7 +200,8 @@ TEST_F(PackReaderTest, ADamagedTableIsNeverReadPastItsBoundsAndThePackIsNotUsed)
       {"offsets out of order", [&](Bytes& b) { PutInt32At(b, offset1, static_cast<std::int32_t>(length - 200)); }},
       {"library flag without the library", [](Bytes& b) { b[9'999'999] = 1; }},
       {"main movie that is not a SWF", [&](Bytes& b) { b[static_cast<std::size_t>(offset1 + 4)] = 'X'; }},
-      {"library flag over garbage", [](Bytes& b) {
+      {"library flag over garbage",
+       [](Bytes& b) {
          b[9'999'999] = 1;
          b.resize(11'180'754 + 4, 0xFF);  // bytes that only look like a library block, count -1
        }},
@@ -230,9 +231,7 @@ TEST_F(PackReaderTest, ALongProgramWithoutAPackStartsPlainAndSilently) {
   EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(PackReaderTest, AMissingExecutableIsAnError) {
-  EXPECT_THROW(TFlashLoader(dir / "none"), PackError);
-}
+TEST_F(PackReaderTest, AMissingExecutableIsAnError) { EXPECT_THROW(TFlashLoader(dir / "none"), PackError); }
 
 TEST(PackBaseUrlTest, FoldersBecomeFileUrls) {
   EXPECT_EQ(BaseUrlOf("C:\\Apps\\Sprite\\"), "file:///C|/Apps/Sprite/");
@@ -247,8 +246,8 @@ TEST_F(PackReaderTest, GkpackMakesPacksTheReaderReads) {
   dir.Write("pic.png", "PNG!");
   Bytes library = Filled(static_cast<std::size_t>(pack::kLibrarySize), 15);
   pack::WriteFileBytes(dir / "flash.ocx", library);
-  std::string command = std::string(GKPACK_PATH) + " -o '" + (dir / "out") + "' -l '" + (dir / "flash.ocx") +
-                        "' '" + (dir / "program") + "' '" + (dir / "skin.swf") + "' '" + (dir / "data.xml") +
+  std::string command = std::string(GKPACK_PATH) + " -o '" + (dir / "out") + "' -l '" + (dir / "flash.ocx") + "' '" +
+                        (dir / "program") + "' '" + (dir / "skin.swf") + "' '" + (dir / "data.xml") +
                         "' --name 图片.png '" + (dir / "pic.png") + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 

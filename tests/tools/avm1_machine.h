@@ -19,88 +19,88 @@ namespace gk::swf::testing {
 struct Object;
 using ObjectPtr = std::shared_ptr<Object>;
 struct Undefined {
-    bool operator==(const Undefined&) const = default;
+  bool operator==(const Undefined&) const = default;
 };
 struct Null {
-    bool operator==(const Null&) const = default;
+  bool operator==(const Null&) const = default;
 };
 using Value = std::variant<Undefined, Null, bool, double, std::string, ObjectPtr>;
 
 using NativeFunction = std::function<Value(const Value& self, const std::vector<Value>& args)>;
 
 struct Scope {
-    ObjectPtr vars;
-    std::shared_ptr<Scope> parent;
+  ObjectPtr vars;
+  std::shared_ptr<Scope> parent;
 };
 
 // One decoded action block; functions keep the block they were defined in.
 struct Code {
-    std::vector<Action> actions;
-    std::map<size_t, size_t> indexByOffset;
-    size_t IndexAt(size_t offset) const;
+  std::vector<Action> actions;
+  std::map<size_t, size_t> indexByOffset;
+  size_t IndexAt(size_t offset) const;
 };
 
 struct Object {
-    std::map<std::string, Value> props;
-    ObjectPtr proto;  // __proto__
-    // Functions: byte code range with its parameters and defining scope, or native code.
-    bool isFunction = false;
-    std::vector<std::string> params;
-    std::shared_ptr<const Code> code;
-    size_t bodyStart = 0, bodyEnd = 0;
-    std::shared_ptr<Scope> scope;
-    NativeFunction native;
+  std::map<std::string, Value> props;
+  ObjectPtr proto;  // __proto__
+  // Functions: byte code range with its parameters and defining scope, or native code.
+  bool isFunction = false;
+  std::vector<std::string> params;
+  std::shared_ptr<const Code> code;
+  size_t bodyStart = 0, bodyEnd = 0;
+  std::shared_ptr<Scope> scope;
+  NativeFunction native;
 
-    // Own property, else the prototype chain's, else undefined.
-    Value Get(const std::string& name) const;
-    bool Has(const std::string& name) const;
+  // Own property, else the prototype chain's, else undefined.
+  Value Get(const std::string& name) const;
+  bool Has(const std::string& name) const;
 };
 
 class Machine {
-public:
-    Machine();
-    // Objects refer to each other in cycles (a function and its prototype, closures and their
-    // scopes); the machine owns them all and breaks the cycles when it goes.
-    ~Machine();
-    Machine(const Machine&) = delete;
-    Machine& operator=(const Machine&) = delete;
+ public:
+  Machine();
+  // Objects refer to each other in cycles (a function and its prototype, closures and their
+  // scopes); the machine owns them all and breaks the cycles when it goes.
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
 
-    // Loads a movie whose frame 1 script is `block`: it gets a new root (the stage's
-    // previous movie is replaced) and shares _global with the movies before it.
-    void RunFrameScript(std::span<const std::uint8_t> block);
+  // Loads a movie whose frame 1 script is `block`: it gets a new root (the stage's
+  // previous movie is replaced) and shares _global with the movies before it.
+  void RunFrameScript(std::span<const std::uint8_t> block);
 
-    Value Call(const Value& function, const Value& self, const std::vector<Value>& args);
-    Value CallMethod(const Value& object, const std::string& name, const std::vector<Value>& args);
+  Value Call(const Value& function, const Value& self, const std::vector<Value>& args);
+  Value CallMethod(const Value& object, const std::string& name, const std::vector<Value>& args);
 
-    ObjectPtr global() const { return global_; }
-    ObjectPtr root() const { return root_; }
-    ObjectPtr NewObject() const;
-    ObjectPtr NewNative(NativeFunction f) const;
+  ObjectPtr global() const { return global_; }
+  ObjectPtr root() const { return root_; }
+  ObjectPtr NewObject() const;
+  ObjectPtr NewNative(NativeFunction f) const;
 
-    bool stopped() const { return stopped_; }
-    const std::vector<std::string>& traces() const { return traces_; }
+  bool stopped() const { return stopped_; }
+  const std::vector<std::string>& traces() const { return traces_; }
 
-    static double ToNumber(const Value& v);
-    static std::string ToString(const Value& v);
-    static bool ToBoolean(const Value& v);
+  static double ToNumber(const Value& v);
+  static std::string ToString(const Value& v);
+  static bool ToBoolean(const Value& v);
 
-private:
-    Value Execute(const std::shared_ptr<const Code>& code, size_t start, size_t end,
-                  const std::shared_ptr<Scope>& scope, const Value& self);
-    Value GetVariable(const std::string& name, const std::shared_ptr<Scope>& scope, const Value& self) const;
-    void SetVariable(const std::string& name, const Value& v, const std::shared_ptr<Scope>& scope);
-    Value Construct(const Value& ctor, const std::vector<Value>& args);
-    ObjectPtr MakeFunction(const std::shared_ptr<const Code>& code, const Action& a,
-                           const std::shared_ptr<Scope>& scope) const;
+ private:
+  Value Execute(const std::shared_ptr<const Code>& code, size_t start, size_t end, const std::shared_ptr<Scope>& scope,
+                const Value& self);
+  Value GetVariable(const std::string& name, const std::shared_ptr<Scope>& scope, const Value& self) const;
+  void SetVariable(const std::string& name, const Value& v, const std::shared_ptr<Scope>& scope);
+  Value Construct(const Value& ctor, const std::vector<Value>& args);
+  ObjectPtr MakeFunction(const std::shared_ptr<const Code>& code, const Action& a,
+                         const std::shared_ptr<Scope>& scope) const;
 
-    mutable std::vector<std::weak_ptr<Object>> objects_;
-    ObjectPtr global_;
-    ObjectPtr root_;
-    std::shared_ptr<Scope> rootScope_;
-    Value registers_[4];
-    bool stopped_ = false;
-    std::vector<std::string> traces_;
-    int depth_ = 0;
+  mutable std::vector<std::weak_ptr<Object>> objects_;
+  ObjectPtr global_;
+  ObjectPtr root_;
+  std::shared_ptr<Scope> rootScope_;
+  Value registers_[4];
+  bool stopped_ = false;
+  std::vector<std::string> traces_;
+  int depth_ = 0;
 };
 
 }  // namespace gk::swf::testing

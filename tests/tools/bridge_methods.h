@@ -13,11 +13,11 @@ enum class Result { None, Number, Boolean, Unchanged };
 // (parameter names; String(x) means the parameter converted to a string) and what the
 // method does with the host's answer. An empty request means the method sends none.
 struct MethodRow {
-    const char* method;
-    std::vector<std::string> params;
-    const char* request;
-    std::vector<std::string> args;
-    Result result;
+  const char* method;
+  std::vector<std::string> params;
+  const char* request;
+  std::vector<std::string> args;
+  Result result;
 };
 
 using P = std::vector<std::string>;
@@ -85,7 +85,10 @@ inline const std::vector<MethodRow> kMethods = {
     {"IniReadString", kIniRead, "IniReadString", kIniRead, Result::Unchanged},
     {"IniReadInteger", kIniRead, "IniReadInteger", kIniRead, Result::Number},
     {"IniReadBoolean", kIniRead, "IniReadBoolean", kIniRead, Result::Boolean},
-    {"IniReadDateTime", kIniRead, "IniReadDateTime", {"IniFile", "Section", "Ident", "String(DefaultValue)"},
+    {"IniReadDateTime",
+     kIniRead,
+     "IniReadDateTime",
+     {"IniFile", "Section", "Ident", "String(DefaultValue)"},
      Result::Number},
     {"SaveValue", {"Name", "Value"}, "SaveValue", {"Name", "Value"}, Result::None},
     {"LoadValue", {"Name"}, "LoadValue", {"Name"}, Result::Unchanged},
@@ -107,8 +110,11 @@ inline const std::vector<MethodRow> kMethods = {
     {"RemoveListenTrayIconRdbClick", kNone, "RemoveListenTrayIconDbRClick", kNone, Result::None},
     {"OpenHTTP", {"URL"}, "OpenHTTP", {"URL"}, Result::None},
     {"EXEC", {"FileName"}, "Exec", {"FileName"}, Result::None},
-    {"HTTPDownload", {"URL", "SaveAs", "CallBack", "BlockCount"}, "HTTPDownload",
-     {"URL", "SaveAs", "CallBack", "BlockCount"}, Result::None},
+    {"HTTPDownload",
+     {"URL", "SaveAs", "CallBack", "BlockCount"},
+     "HTTPDownload",
+     {"URL", "SaveAs", "CallBack", "BlockCount"},
+     Result::None},
     {"HTTPGet", {"URL"}, "HTTPGet", {"URL"}, Result::Unchanged},
     {"addCallback", {"methodName", "instance", "method"}, "", kNone, Result::Unchanged},
 };

@@ -20,232 +20,240 @@ using bridge_methods::kMethods;
 using bridge_methods::Result;
 
 struct HostRequest {
-    std::string name;
-    std::vector<Value> args;
+  std::string name;
+  std::vector<Value> args;
 };
 
 std::span<const std::uint8_t> OnlyFrameScript(const SwfFile& swf) {
-    const Tag* found = nullptr;
-    for (const Tag& t : swf.tags) {
-        if (t.code != tag::DoAction) continue;
-        EXPECT_EQ(found, nullptr) << "more than one DoAction";
-        found = &t;
-    }
-    if (!found) throw std::runtime_error("no DoAction");
-    return found->body;
+  const Tag* found = nullptr;
+  for (const Tag& t : swf.tags) {
+    if (t.code != tag::DoAction) continue;
+    EXPECT_EQ(found, nullptr) << "more than one DoAction";
+    found = &t;
+  }
+  if (!found) throw std::runtime_error("no DoAction");
+  return found->body;
 }
 
 class BridgeMovie : public ::testing::Test {
-protected:
-    void SetUp() override {
-        swf_ = ReadSwf(gk::resources::FindResource("SWF", "GLIMMERKIT1"));
-        machine_ = std::make_unique<Machine>();
-        InstallExternalInterface();
-        machine_->RunFrameScript(OnlyFrameScript(swf_));
-        gk_ = machine_->global()->Get("GK");
-    }
+ protected:
+  void SetUp() override {
+    swf_ = ReadSwf(gk::resources::FindResource("SWF", "GLIMMERKIT1"));
+    machine_ = std::make_unique<Machine>();
+    InstallExternalInterface();
+    machine_->RunFrameScript(OnlyFrameScript(swf_));
+    gk_ = machine_->global()->Get("GK");
+  }
 
-    // flash.external.ExternalInterface with call() recording requests and answering from
-    // `answers_`, and addCallback() recording registrations.
-    void InstallExternalInterface() {
-        auto flash = machine_->NewObject();
-        auto external = machine_->NewObject();
-        auto ei = machine_->NewObject();
-        machine_->global()->props["flash"] = flash;
-        flash->props["external"] = external;
-        external->props["ExternalInterface"] = ei;
-        ei->props["call"] = machine_->NewNative([this](const Value&, const std::vector<Value>& args) -> Value {
-            HostRequest r{Machine::ToString(args.at(0)), {args.begin() + 1, args.end()}};
-            requests_.push_back(r);
-            auto it = answers_.find(r.name);
-            return it == answers_.end() ? defaultAnswer_ : it->second;
-        });
-        ei->props["addCallback"] = machine_->NewNative([this](const Value&, const std::vector<Value>& args) -> Value {
-            callbacks_.push_back(args);
-            return true;
-        });
-    }
+  // flash.external.ExternalInterface with call() recording requests and answering from
+  // `answers_`, and addCallback() recording registrations.
+  void InstallExternalInterface() {
+    auto flash = machine_->NewObject();
+    auto external = machine_->NewObject();
+    auto ei = machine_->NewObject();
+    machine_->global()->props["flash"] = flash;
+    flash->props["external"] = external;
+    external->props["ExternalInterface"] = ei;
+    ei->props["call"] = machine_->NewNative([this](const Value&, const std::vector<Value>& args) -> Value {
+      HostRequest r{Machine::ToString(args.at(0)), {args.begin() + 1, args.end()}};
+      requests_.push_back(r);
+      auto it = answers_.find(r.name);
+      return it == answers_.end() ? defaultAnswer_ : it->second;
+    });
+    ei->props["addCallback"] = machine_->NewNative([this](const Value&, const std::vector<Value>& args) -> Value {
+      callbacks_.push_back(args);
+      return true;
+    });
+  }
 
-    Value Call(const std::string& method, const std::vector<Value>& args) {
-        return machine_->CallMethod(gk_, method, args);
-    }
+  Value Call(const std::string& method, const std::vector<Value>& args) {
+    return machine_->CallMethod(gk_, method, args);
+  }
 
-    std::vector<std::string> RequestNames() const {
-        std::vector<std::string> names;
-        for (const auto& r : requests_) names.push_back(r.name);
-        return names;
-    }
+  std::vector<std::string> RequestNames() const {
+    std::vector<std::string> names;
+    for (const auto& r : requests_) names.push_back(r.name);
+    return names;
+  }
 
-    SwfFile swf_;
-    std::unique_ptr<Machine> machine_;
-    Value gk_;
-    std::vector<HostRequest> requests_;
-    std::vector<std::vector<Value>> callbacks_;
-    std::map<std::string, Value> answers_;
-    Value defaultAnswer_ = std::string("7");
+  SwfFile swf_;
+  std::unique_ptr<Machine> machine_;
+  Value gk_;
+  std::vector<HostRequest> requests_;
+  std::vector<std::vector<Value>> callbacks_;
+  std::map<std::string, Value> answers_;
+  Value defaultAnswer_ = std::string("7");
 };
 
 TEST_F(BridgeMovie, IsAOneFrameVersion8MovieOfOnePixelOnWhite) {
-    EXPECT_EQ(swf_.header.version, 8);
-    EXPECT_EQ(swf_.header.frame, (Rect{0, 20, 0, 20}));
-    EXPECT_EQ(swf_.header.frameCount, 1);
-    std::vector<std::uint16_t> codes;
-    for (const Tag& t : swf_.tags) codes.push_back(t.code);
-    EXPECT_EQ(codes, (std::vector<std::uint16_t>{tag::FileAttributes, tag::SetBackgroundColor, tag::DoAction,
-                                                 tag::ShowFrame, tag::End}));
-    EXPECT_EQ(swf_.tags[0].body, (Bytes{0, 0, 0, 0})) << "no file-attribute flags";
-    EXPECT_EQ(swf_.tags[1].body, (Bytes{0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(swf_.header.version, 8);
+  EXPECT_EQ(swf_.header.frame, (Rect{0, 20, 0, 20}));
+  EXPECT_EQ(swf_.header.frameCount, 1);
+  std::vector<std::uint16_t> codes;
+  for (const Tag& t : swf_.tags) codes.push_back(t.code);
+  EXPECT_EQ(codes, (std::vector<std::uint16_t>{tag::FileAttributes, tag::SetBackgroundColor, tag::DoAction,
+                                               tag::ShowFrame, tag::End}));
+  EXPECT_EQ(swf_.tags[0].body, (Bytes{0, 0, 0, 0})) << "no file-attribute flags";
+  EXPECT_EQ(swf_.tags[1].body, (Bytes{0xFF, 0xFF, 0xFF}));
 }
 
 TEST_F(BridgeMovie, FrameScriptStopsHidesRootAndDefinesGK) {
-    // The timeline stops before anything else runs.
-    auto actions = DecodeActions(OnlyFrameScript(swf_));
-    ASSERT_GE(actions.size(), 2u);
-    EXPECT_EQ(actions[0].code, op::ConstantPool);
-    EXPECT_EQ(actions[1].code, op::Stop);
-    EXPECT_TRUE(machine_->stopped());
-    EXPECT_EQ(machine_->root()->Get("_visible"), Value(false));
-    auto cls = std::get<ObjectPtr>(machine_->global()->Get("$gkClass"));
-    ASSERT_TRUE(cls->isFunction);
-    auto gk = std::get<ObjectPtr>(gk_);
-    EXPECT_EQ(gk->proto, std::get<ObjectPtr>(cls->Get("prototype")));
-    EXPECT_TRUE(gk->props.count("__constructor__") == 1 && gk->props.size() == 1) << "instances have no fields";
-    EXPECT_TRUE(requests_.empty()) << "loading the movie asks the host nothing";
+  // The timeline stops before anything else runs.
+  auto actions = DecodeActions(OnlyFrameScript(swf_));
+  ASSERT_GE(actions.size(), 2u);
+  EXPECT_EQ(actions[0].code, op::ConstantPool);
+  EXPECT_EQ(actions[1].code, op::Stop);
+  EXPECT_TRUE(machine_->stopped());
+  EXPECT_EQ(machine_->root()->Get("_visible"), Value(false));
+  auto cls = std::get<ObjectPtr>(machine_->global()->Get("$gkClass"));
+  ASSERT_TRUE(cls->isFunction);
+  auto gk = std::get<ObjectPtr>(gk_);
+  EXPECT_EQ(gk->proto, std::get<ObjectPtr>(cls->Get("prototype")));
+  EXPECT_TRUE(gk->props.count("__constructor__") == 1 && gk->props.size() == 1) << "instances have no fields";
+  EXPECT_TRUE(requests_.empty()) << "loading the movie asks the host nothing";
 }
 
 TEST_F(BridgeMovie, SecondLoadIntoTheSamePlayerChangesNothing) {
-    auto gk = std::get<ObjectPtr>(gk_);
-    auto proto = gk->proto;
-    machine_->RunFrameScript(OnlyFrameScript(swf_));
-    EXPECT_EQ(std::get<ObjectPtr>(machine_->global()->Get("GK")), gk);
-    EXPECT_EQ(gk->proto, proto);
-    EXPECT_EQ(std::get<ObjectPtr>(machine_->global()->Get("$gkClass"))->Get("prototype"), Value(proto));
-    EXPECT_TRUE(machine_->stopped());
-    EXPECT_EQ(machine_->root()->Get("_visible"), Value(false)) << "the new root is hidden too";
+  auto gk = std::get<ObjectPtr>(gk_);
+  auto proto = gk->proto;
+  machine_->RunFrameScript(OnlyFrameScript(swf_));
+  EXPECT_EQ(std::get<ObjectPtr>(machine_->global()->Get("GK")), gk);
+  EXPECT_EQ(gk->proto, proto);
+  EXPECT_EQ(std::get<ObjectPtr>(machine_->global()->Get("$gkClass"))->Get("prototype"), Value(proto));
+  EXPECT_TRUE(machine_->stopped());
+  EXPECT_EQ(machine_->root()->Get("_visible"), Value(false)) << "the new root is hidden too";
 }
 
 TEST_F(BridgeMovie, DefinesExactlyTheMethodsOfTheTable) {
-    std::set<std::string> expected, actual;
-    for (const auto& row : kMethods) expected.insert(row.method);
-    for (const auto& [name, value] : std::get<ObjectPtr>(gk_)->proto->props) actual.insert(name);
-    EXPECT_EQ(kMethods.size(), 80u);
-    EXPECT_EQ(actual, expected);
+  std::set<std::string> expected, actual;
+  for (const auto& row : kMethods) expected.insert(row.method);
+  for (const auto& [name, value] : std::get<ObjectPtr>(gk_)->proto->props) actual.insert(name);
+  EXPECT_EQ(kMethods.size(), 80u);
+  EXPECT_EQ(actual, expected);
 }
 
 TEST_F(BridgeMovie, EachMethodSendsItsRequestAndConvertsTheAnswer) {
-    for (const auto& row : kMethods) {
-        SCOPED_TRACE(row.method);
-        auto method = std::get<ObjectPtr>(std::get<ObjectPtr>(gk_)->Get(row.method));
-        EXPECT_EQ(method->params, row.params);
+  for (const auto& row : kMethods) {
+    SCOPED_TRACE(row.method);
+    auto method = std::get<ObjectPtr>(std::get<ObjectPtr>(gk_)->Get(row.method));
+    EXPECT_EQ(method->params, row.params);
 
-        // Distinct numbers per parameter show order; the answer "7" shows the conversion.
-        std::vector<Value> args;
-        for (size_t i = 0; i < row.params.size(); ++i) args.push_back(10.0 + static_cast<double>(i));
-        requests_.clear();
-        Value result = Call(row.method, args);
+    // Distinct numbers per parameter show order; the answer "7" shows the conversion.
+    std::vector<Value> args;
+    for (size_t i = 0; i < row.params.size(); ++i) args.push_back(10.0 + static_cast<double>(i));
+    requests_.clear();
+    Value result = Call(row.method, args);
 
-        std::string requestNames;
-        for (const auto& name : RequestNames()) requestNames += (requestNames.empty() ? "" : ",") + name;
-        EXPECT_EQ(requestNames, row.request);
-        if (requests_.size() == 1) {
-            std::vector<Value> expectedArgs;
-            for (const std::string& arg : row.args) {
-                bool stringify = arg.starts_with("String(");
-                std::string param = stringify ? arg.substr(7, arg.size() - 8) : arg;
-                auto at = std::find(row.params.begin(), row.params.end(), param) - row.params.begin();
-                expectedArgs.push_back(stringify ? Value(Machine::ToString(args.at(static_cast<size_t>(at))))
-                                                 : args.at(static_cast<size_t>(at)));
-            }
-            EXPECT_EQ(requests_[0].args, expectedArgs);
-        }
-
-        if (std::string(row.request).empty()) continue;  // addCallback: its own test
-        switch (row.result) {
-            case Result::None: EXPECT_EQ(result, Value(Undefined{})); break;
-            case Result::Number: EXPECT_EQ(result, Value(7.0)); break;
-            case Result::Boolean: EXPECT_EQ(result, Value(true)); break;
-            case Result::Unchanged: EXPECT_EQ(result, Value(std::string("7"))); break;
-        }
+    std::string requestNames;
+    for (const auto& name : RequestNames()) requestNames += (requestNames.empty() ? "" : ",") + name;
+    EXPECT_EQ(requestNames, row.request);
+    if (requests_.size() == 1) {
+      std::vector<Value> expectedArgs;
+      for (const std::string& arg : row.args) {
+        bool stringify = arg.starts_with("String(");
+        std::string param = stringify ? arg.substr(7, arg.size() - 8) : arg;
+        auto at = std::find(row.params.begin(), row.params.end(), param) - row.params.begin();
+        expectedArgs.push_back(stringify ? Value(Machine::ToString(args.at(static_cast<size_t>(at))))
+                                         : args.at(static_cast<size_t>(at)));
+      }
+      EXPECT_EQ(requests_[0].args, expectedArgs);
     }
+
+    if (std::string(row.request).empty()) continue;  // addCallback: its own test
+    switch (row.result) {
+      case Result::None:
+        EXPECT_EQ(result, Value(Undefined{}));
+        break;
+      case Result::Number:
+        EXPECT_EQ(result, Value(7.0));
+        break;
+      case Result::Boolean:
+        EXPECT_EQ(result, Value(true));
+        break;
+      case Result::Unchanged:
+        EXPECT_EQ(result, Value(std::string("7")));
+        break;
+    }
+  }
 }
 
 TEST_F(BridgeMovie, ArgumentsKeepTheirKind) {
-    Call("SetBorder", {std::string("true")});
-    Call("SetBorder", {true});
-    Call("ShowOnTaskBar", {Null{}});
-    ASSERT_EQ(requests_.size(), 3u);
-    EXPECT_EQ(requests_[0].args, (std::vector<Value>{std::string("true")}));
-    EXPECT_EQ(requests_[1].args, (std::vector<Value>{true}));
-    EXPECT_EQ(requests_[2].args, (std::vector<Value>{Null{}}));
+  Call("SetBorder", {std::string("true")});
+  Call("SetBorder", {true});
+  Call("ShowOnTaskBar", {Null{}});
+  ASSERT_EQ(requests_.size(), 3u);
+  EXPECT_EQ(requests_[0].args, (std::vector<Value>{std::string("true")}));
+  EXPECT_EQ(requests_[1].args, (std::vector<Value>{true}));
+  EXPECT_EQ(requests_[2].args, (std::vector<Value>{Null{}}));
 }
 
 TEST_F(BridgeMovie, AnswersPassThroughTheirConversion) {
-    struct Case {
-        const char* method;
-        Value answer;
-        Value expected;
-    };
-    const Case cases[] = {
-        {"GetWidth", std::string("300"), 300.0},
-        {"GetWidth", Undefined{}, NAN},
-        {"IniReadBoolean", false, false},
-        {"IniReadBoolean", true, true},
-        {"IniReadString", Undefined{}, Undefined{}},
-        {"LoadValue", std::string(""), std::string("")},
-        {"HTTPGet", std::string("<html>"), std::string("<html>")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.method);
-        defaultAnswer_ = c.answer;
-        Value result = Call(c.method, {std::string("a"), std::string("b"), std::string("c"), std::string("d")});
-        if (auto d = std::get_if<double>(&c.expected); d && std::isnan(*d))
-            EXPECT_TRUE(std::isnan(std::get<double>(result)));
-        else
-            EXPECT_EQ(result, c.expected);
-    }
+  struct Case {
+    const char* method;
+    Value answer;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"GetWidth", std::string("300"), 300.0},
+      {"GetWidth", Undefined{}, NAN},
+      {"IniReadBoolean", false, false},
+      {"IniReadBoolean", true, true},
+      {"IniReadString", Undefined{}, Undefined{}},
+      {"LoadValue", std::string(""), std::string("")},
+      {"HTTPGet", std::string("<html>"), std::string("<html>")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    defaultAnswer_ = c.answer;
+    Value result = Call(c.method, {std::string("a"), std::string("b"), std::string("c"), std::string("d")});
+    if (auto d = std::get_if<double>(&c.expected); d && std::isnan(*d))
+      EXPECT_TRUE(std::isnan(std::get<double>(result)));
+    else
+      EXPECT_EQ(result, c.expected);
+  }
 }
 
 TEST_F(BridgeMovie, IniReadDateTimeSendsItsDefaultAsAString) {
-    Call("IniReadDateTime", {std::string("a.ini"), std::string("S"), std::string("K"), 0.0});
-    ASSERT_EQ(requests_.size(), 1u);
-    EXPECT_EQ(requests_[0].args.at(3), Value(std::string("0")));
+  Call("IniReadDateTime", {std::string("a.ini"), std::string("S"), std::string("K"), 0.0});
+  ASSERT_EQ(requests_.size(), 1u);
+  EXPECT_EQ(requests_[0].args.at(3), Value(std::string("0")));
 }
 
 TEST_F(BridgeMovie, HTTPDownloadWithoutCallbackSendsNothing) {
-    const Value missing[] = {Null{}, Undefined{}};
-    for (const Value& callback : missing) {
-        Call("HTTPDownload", {std::string("http://x/f"), std::string("f"), callback, 4.0});
-    }
-    Call("HTTPDownload", {std::string("http://x/f"), std::string("f")});  // CallBack not passed at all
-    EXPECT_TRUE(requests_.empty());
-    Call("HTTPDownload", {std::string("http://x/f"), std::string("f"), std::string(""), 4.0});
-    EXPECT_EQ(RequestNames(), std::vector<std::string>{"HTTPDownload"}) << "an empty name is still a callback";
+  const Value missing[] = {Null{}, Undefined{}};
+  for (const Value& callback : missing) {
+    Call("HTTPDownload", {std::string("http://x/f"), std::string("f"), callback, 4.0});
+  }
+  Call("HTTPDownload", {std::string("http://x/f"), std::string("f")});  // CallBack not passed at all
+  EXPECT_TRUE(requests_.empty());
+  Call("HTTPDownload", {std::string("http://x/f"), std::string("f"), std::string(""), 4.0});
+  EXPECT_EQ(RequestNames(), std::vector<std::string>{"HTTPDownload"}) << "an empty name is still a callback";
 }
 
 TEST_F(BridgeMovie, FullScreenSizesTheWindowToTheScreenAndMovesItHome) {
-    answers_["GetScreenHeight"] = std::string("768");
-    answers_["GetScreenWidth"] = 1024.0;
-    EXPECT_EQ(Call("FullScreen", {}), Value(Undefined{}));
-    ASSERT_EQ(RequestNames(), (std::vector<std::string>{"GetScreenHeight", "GetScreenWidth", "SetSize", "MoveTo"}));
-    EXPECT_TRUE(requests_[0].args.empty());
-    EXPECT_TRUE(requests_[1].args.empty());
-    EXPECT_EQ(requests_[2].args, (std::vector<Value>{1024.0, 768.0}));
-    EXPECT_EQ(requests_[3].args, (std::vector<Value>{0.0, 0.0}));
+  answers_["GetScreenHeight"] = std::string("768");
+  answers_["GetScreenWidth"] = 1024.0;
+  EXPECT_EQ(Call("FullScreen", {}), Value(Undefined{}));
+  ASSERT_EQ(RequestNames(), (std::vector<std::string>{"GetScreenHeight", "GetScreenWidth", "SetSize", "MoveTo"}));
+  EXPECT_TRUE(requests_[0].args.empty());
+  EXPECT_TRUE(requests_[1].args.empty());
+  EXPECT_EQ(requests_[2].args, (std::vector<Value>{1024.0, 768.0}));
+  EXPECT_EQ(requests_[3].args, (std::vector<Value>{0.0, 0.0}));
 }
 
 TEST_F(BridgeMovie, AddCallbackRegistersWithThePlayerAndReturnsItsResult) {
-    auto skin = machine_->NewObject();
-    auto handler = machine_->NewNative([](const Value&, const std::vector<Value>&) -> Value { return Undefined{}; });
-    Value result = Call("addCallback", {std::string("onTick"), skin, handler});
-    EXPECT_EQ(result, Value(true));
-    EXPECT_TRUE(requests_.empty());
-    ASSERT_EQ(callbacks_.size(), 1u);
-    EXPECT_EQ(callbacks_[0], (std::vector<Value>{std::string("onTick"), skin, handler}));
+  auto skin = machine_->NewObject();
+  auto handler = machine_->NewNative([](const Value&, const std::vector<Value>&) -> Value { return Undefined{}; });
+  Value result = Call("addCallback", {std::string("onTick"), skin, handler});
+  EXPECT_EQ(result, Value(true));
+  EXPECT_TRUE(requests_.empty());
+  ASSERT_EQ(callbacks_.size(), 1u);
+  EXPECT_EQ(callbacks_[0], (std::vector<Value>{std::string("onTick"), skin, handler}));
 }
 
 // A skin as skin authors write them, loaded after the bridge into the same player.
 TEST_F(BridgeMovie, ASkinLoadedAfterwardsDrivesTheHostThroughGK) {
-    const char* skin = R"(//#swf width=300 height=200 background=#202840
+  const char* skin = R"(//#swf width=300 height=200 background=#202840
 //#circle 150 100 40 #F0C020
 var screen = GK.GetScreenWidth();
 GK.SetSize(300, 200);
@@ -259,34 +267,34 @@ function onClick() {
 GK.addCallback("onClick", null, onClick);
 GK.AddListenLClick("onClick");
 )";
-    answers_["GetScreenWidth"] = 1024.0;
-    answers_["IniReadInteger"] = std::string("3");
-    Bytes skinScript = ScriptOfCompiledMovie(skin);
-    machine_->RunFrameScript(skinScript);
+  answers_["GetScreenWidth"] = 1024.0;
+  answers_["IniReadInteger"] = std::string("3");
+  Bytes skinScript = ScriptOfCompiledMovie(skin);
+  machine_->RunFrameScript(skinScript);
 
-    ASSERT_EQ(RequestNames(), (std::vector<std::string>{"GetScreenWidth", "SetSize", "MoveTo", "SetDragEnable",
-                                                        "IniReadInteger", "AddListenLClick"}));
-    EXPECT_EQ(requests_[1].args, (std::vector<Value>{300.0, 200.0}));
-    EXPECT_EQ(requests_[2].args, (std::vector<Value>{714.0, 10.0}));
-    EXPECT_EQ(requests_[3].args, (std::vector<Value>{true}));
-    EXPECT_EQ(requests_[4].args, (std::vector<Value>{std::string("demo.ini"), std::string("Skin"),
-                                                     std::string("Clicks"), 0.0}));
-    EXPECT_EQ(requests_[5].args, (std::vector<Value>{std::string("onClick")}));
+  ASSERT_EQ(RequestNames(), (std::vector<std::string>{"GetScreenWidth", "SetSize", "MoveTo", "SetDragEnable",
+                                                      "IniReadInteger", "AddListenLClick"}));
+  EXPECT_EQ(requests_[1].args, (std::vector<Value>{300.0, 200.0}));
+  EXPECT_EQ(requests_[2].args, (std::vector<Value>{714.0, 10.0}));
+  EXPECT_EQ(requests_[3].args, (std::vector<Value>{true}));
+  EXPECT_EQ(requests_[4].args,
+            (std::vector<Value>{std::string("demo.ini"), std::string("Skin"), std::string("Clicks"), 0.0}));
+  EXPECT_EQ(requests_[5].args, (std::vector<Value>{std::string("onClick")}));
 
-    // The host calls the registered function when the listener fires.
-    ASSERT_EQ(callbacks_.size(), 1u);
-    requests_.clear();
-    machine_->Call(callbacks_[0].at(2), callbacks_[0].at(1), {});
-    ASSERT_EQ(RequestNames(), std::vector<std::string>{"IniWriteInteger"});
-    EXPECT_EQ(requests_[0].args.at(3), Value(4.0));
+  // The host calls the registered function when the listener fires.
+  ASSERT_EQ(callbacks_.size(), 1u);
+  requests_.clear();
+  machine_->Call(callbacks_[0].at(2), callbacks_[0].at(1), {});
+  ASSERT_EQ(RequestNames(), std::vector<std::string>{"IniWriteInteger"});
+  EXPECT_EQ(requests_[0].args.at(3), Value(4.0));
 }
 
 TEST(ResourceTable, FindsTheBridgeMovieIgnoringCaseAndRejectsUnknownNames) {
-    auto bridge = gk::resources::FindResource("SWF", "GLIMMERKIT1");
-    ASSERT_GT(bridge.size(), 8u);
-    EXPECT_EQ(gk::resources::FindResource("swf", "GlimmerKit1").data(), bridge.data());
-    EXPECT_THROW(gk::resources::FindResource("SWF", "GLIMMERKIT2"), gk::resources::ResourceNotFound);
-    EXPECT_THROW(gk::resources::FindResource("PNG", "GLIMMERKIT1"), gk::resources::ResourceNotFound);
+  auto bridge = gk::resources::FindResource("SWF", "GLIMMERKIT1");
+  ASSERT_GT(bridge.size(), 8u);
+  EXPECT_EQ(gk::resources::FindResource("swf", "GlimmerKit1").data(), bridge.data());
+  EXPECT_THROW(gk::resources::FindResource("SWF", "GLIMMERKIT2"), gk::resources::ResourceNotFound);
+  EXPECT_THROW(gk::resources::FindResource("PNG", "GLIMMERKIT1"), gk::resources::ResourceNotFound);
 }
 
 }  // namespace

@@ -15,18 +15,18 @@ namespace gk::swf::testing {
 namespace {
 
 std::string RunTraces(const std::string& source) {
-    Bytes script = ScriptOfCompiledMovie(source);
-    Machine machine;
-    machine.RunFrameScript(script);
-    std::string out;
-    for (const auto& line : machine.traces()) out += (out.empty() ? "" : "|") + line;
-    return out;
+  Bytes script = ScriptOfCompiledMovie(source);
+  Machine machine;
+  machine.RunFrameScript(script);
+  std::string out;
+  for (const auto& line : machine.traces()) out += (out.empty() ? "" : "|") + line;
+  return out;
 }
 
 struct ProgramCase {
-    const char* name;
-    const char* source;
-    const char* traces;
+  const char* name;
+  const char* source;
+  const char* traces;
 };
 
 const ProgramCase kPrograms[] = {
@@ -81,112 +81,112 @@ const ProgramCase kPrograms[] = {
 };
 
 TEST(Compiler, ProgramsComputeWhatTheySay) {
-    for (const auto& c : kPrograms) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(RunTraces(c.source), c.traces);
-    }
+  for (const auto& c : kPrograms) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunTraces(c.source), c.traces);
+  }
 }
 
 TEST(Compiler, FrameScriptCanStopTheTimeline) {
-    Bytes script = ScriptOfCompiledMovie("stop(); trace(1);");
-    Machine machine;
-    machine.RunFrameScript(script);
-    EXPECT_TRUE(machine.stopped());
+  Bytes script = ScriptOfCompiledMovie("stop(); trace(1);");
+  Machine machine;
+  machine.RunFrameScript(script);
+  EXPECT_TRUE(machine.stopped());
 }
 
 // Listing without offsets, one action per line.
 std::string Listing(const std::string& source) {
-    std::istringstream in(DisassembleActions(ScriptOfCompiledMovie(source)));
-    std::string out;
-    for (std::string line; std::getline(in, line);) out += line.substr(8) + "\n";
-    return out;
+  std::istringstream in(DisassembleActions(ScriptOfCompiledMovie(source)));
+  std::string out;
+  for (std::string line; std::getline(in, line);) out += line.substr(8) + "\n";
+  return out;
 }
 
 // Arguments are pushed last first, then their count, then the function name (CallFunction,
 // NewObject) or the object and the method name (CallMethod, NewMethod). Calls leave their
 // result, which a statement pops.
 TEST(Compiler, CallsFollowThePlayersCallingConventions) {
-    EXPECT_EQ(Listing(R"(f(1, "a"); o.m(2); new C(3); new a.B();)"),
-              "ConstantPool \"a\" \"f\" \"o\" \"m\" \"C\" \"B\"\n"
-              "Push \"a\" 1 2 \"f\"\n"
-              "CallFunction\n"
-              "Pop\n"
-              "Push 2 1 \"o\"\n"
-              "GetVariable\n"
-              "Push \"m\"\n"
-              "CallMethod\n"
-              "Pop\n"
-              "Push 3 1 \"C\"\n"
-              "NewObject\n"
-              "Pop\n"
-              "Push 0 \"a\"\n"
-              "GetVariable\n"
-              "Push \"B\"\n"
-              "NewMethod\n"
-              "Pop\n"
-              "End\n");
+  EXPECT_EQ(Listing(R"(f(1, "a"); o.m(2); new C(3); new a.B();)"),
+            "ConstantPool \"a\" \"f\" \"o\" \"m\" \"C\" \"B\"\n"
+            "Push \"a\" 1 2 \"f\"\n"
+            "CallFunction\n"
+            "Pop\n"
+            "Push 2 1 \"o\"\n"
+            "GetVariable\n"
+            "Push \"m\"\n"
+            "CallMethod\n"
+            "Pop\n"
+            "Push 3 1 \"C\"\n"
+            "NewObject\n"
+            "Pop\n"
+            "Push 0 \"a\"\n"
+            "GetVariable\n"
+            "Push \"B\"\n"
+            "NewMethod\n"
+            "Pop\n"
+            "End\n");
 }
 
 TEST(Compiler, ExternalInterfaceCallsReachTheClassThroughItsPackages) {
-    const std::string expected =
-        "ConstantPool \"h\" \"w\" \"SetSize\" \"flash\" \"external\" \"ExternalInterface\" \"call\"\n"
-        "Push \"h\"\n"
-        "GetVariable\n"
-        "Push \"w\"\n"
-        "GetVariable\n"
-        "Push \"SetSize\" 3 \"flash\"\n"
-        "GetVariable\n"
-        "Push \"external\"\n"
-        "GetMember\n"
-        "Push \"ExternalInterface\"\n"
-        "GetMember\n"
-        "Push \"call\"\n"
-        "CallMethod\n"
-        "Pop\n"
-        "End\n";
-    EXPECT_EQ(Listing(R"(flash.external.ExternalInterface.call("SetSize", w, h);)"), expected);
-    EXPECT_EQ(Listing("import flash.external.ExternalInterface;\n"
-                      R"(ExternalInterface.call("SetSize", w, h);)"),
-              expected);
+  const std::string expected =
+      "ConstantPool \"h\" \"w\" \"SetSize\" \"flash\" \"external\" \"ExternalInterface\" \"call\"\n"
+      "Push \"h\"\n"
+      "GetVariable\n"
+      "Push \"w\"\n"
+      "GetVariable\n"
+      "Push \"SetSize\" 3 \"flash\"\n"
+      "GetVariable\n"
+      "Push \"external\"\n"
+      "GetMember\n"
+      "Push \"ExternalInterface\"\n"
+      "GetMember\n"
+      "Push \"call\"\n"
+      "CallMethod\n"
+      "Pop\n"
+      "End\n";
+  EXPECT_EQ(Listing(R"(flash.external.ExternalInterface.call("SetSize", w, h);)"), expected);
+  EXPECT_EQ(Listing("import flash.external.ExternalInterface;\n"
+                    R"(ExternalInterface.call("SetSize", w, h);)"),
+            expected);
 }
 
 TEST(Compiler, FunctionsAreDefinedWithTheirParameters) {
-    EXPECT_EQ(Listing("function f(a, b) { var c = a; return c; } g = function () {};"),
-              "ConstantPool \"c\" \"a\" \"g\"\n"
-              "DefineFunction \"f\" (a, b) {\n"
-              "  Push \"c\" \"a\"\n"
-              "  GetVariable\n"
-              "  DefineLocal\n"
-              "  Push \"c\"\n"
-              "  GetVariable\n"
-              "  Return\n"
-              "}\n"
-              "Push \"g\"\n"
-              "DefineFunction \"\" () {\n"
-              "}\n"
-              "SetVariable\n"
-              "End\n");
+  EXPECT_EQ(Listing("function f(a, b) { var c = a; return c; } g = function () {};"),
+            "ConstantPool \"c\" \"a\" \"g\"\n"
+            "DefineFunction \"f\" (a, b) {\n"
+            "  Push \"c\" \"a\"\n"
+            "  GetVariable\n"
+            "  DefineLocal\n"
+            "  Push \"c\"\n"
+            "  GetVariable\n"
+            "  Return\n"
+            "}\n"
+            "Push \"g\"\n"
+            "DefineFunction \"\" () {\n"
+            "}\n"
+            "SetVariable\n"
+            "End\n");
 }
 
 // loadMovieNum(url, level) loads into the level as Flash does: GetURL2 with the target
 // "_levelN", built at run time when the level is not a number in the source.
 TEST(Compiler, LoadMovieNumTargetsALevel) {
-    EXPECT_EQ(Listing(R"(loadMovieNum(u, 0); loadMovieNum("b.swf", n);)"),
-              "ConstantPool \"u\" \"_level0\" \"b.swf\" \"_level\" \"n\"\n"
-              "Push \"u\"\n"
-              "GetVariable\n"
-              "Push \"_level0\"\n"
-              "GetURL2 00\n"
-              "Push \"b.swf\" \"_level\" \"n\"\n"
-              "GetVariable\n"
-              "Add2\n"
-              "GetURL2 00\n"
-              "End\n");
+  EXPECT_EQ(Listing(R"(loadMovieNum(u, 0); loadMovieNum("b.swf", n);)"),
+            "ConstantPool \"u\" \"_level0\" \"b.swf\" \"_level\" \"n\"\n"
+            "Push \"u\"\n"
+            "GetVariable\n"
+            "Push \"_level0\"\n"
+            "GetURL2 00\n"
+            "Push \"b.swf\" \"_level\" \"n\"\n"
+            "GetVariable\n"
+            "Add2\n"
+            "GetURL2 00\n"
+            "End\n");
 }
 
 struct ErrorCase {
-    const char* source;
-    const char* message;
+  const char* source;
+  const char* message;
 };
 
 const ErrorCase kErrors[] = {
@@ -220,66 +220,75 @@ const ErrorCase kErrors[] = {
 };
 
 TEST(Compiler, ReportsWhatItDoesNotAcceptWithFileAndLine) {
-    for (const auto& c : kErrors) {
-        SCOPED_TRACE(c.source);
-        try {
-            CompileMovie(c.source, "t.as");
-            ADD_FAILURE() << "compiled without error";
-        } catch (const CompileError& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
+  for (const auto& c : kErrors) {
+    SCOPED_TRACE(c.source);
+    try {
+      CompileMovie(c.source, "t.as");
+      ADD_FAILURE() << "compiled without error";
+    } catch (const CompileError& e) {
+      EXPECT_STREQ(e.what(), c.message);
     }
+  }
 }
 
 std::string Repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
 }
 
 // Constructs that nest, `depth` levels deep, on the second line.
 std::vector<std::string> NestedSources(int depth) {
-    auto nested = [&](const std::string& start, const std::string& open, const std::string& close) {
-        return "var a = 1;\n" + start + Repeat(open, depth) + "1" + Repeat(close, depth) + ";\n";
-    };
-    return {nested("x = ", "[", "]"),         nested("x = ", "(", ")"),         nested("", "{", "}"),
-            nested("", "if (a) ", ""),         nested("x = ", "{k: ", "}"),      nested("x = ", "!", ""),
-            nested("x = ", "a = ", ""),        nested("x = ", "a ? 1 : ", ""),   nested("x = ", "f(", ")"),
-            nested("x = a", "", "[0]"),        nested("x = a", "", ".b"),        nested("x = ", "", " + 1"),
-            nested("x = ", "function() { return ", "; }")};
+  auto nested = [&](const std::string& start, const std::string& open, const std::string& close) {
+    return "var a = 1;\n" + start + Repeat(open, depth) + "1" + Repeat(close, depth) + ";\n";
+  };
+  return {nested("x = ", "[", "]"),
+          nested("x = ", "(", ")"),
+          nested("", "{", "}"),
+          nested("", "if (a) ", ""),
+          nested("x = ", "{k: ", "}"),
+          nested("x = ", "!", ""),
+          nested("x = ", "a = ", ""),
+          nested("x = ", "a ? 1 : ", ""),
+          nested("x = ", "f(", ")"),
+          nested("x = a", "", "[0]"),
+          nested("x = a", "", ".b"),
+          nested("x = ", "", " + 1"),
+          nested("x = ", "function() { return ", "; }")};
 }
 
 TEST(Compiler, DeepNestingIsReportedAtItsLine) {
-    for (const auto& source : NestedSources(3000)) {
-        SCOPED_TRACE(source.substr(0, 40));
-        try {
-            CompileMovie(source, "t.as");
-            ADD_FAILURE() << "compiled without error";
-        } catch (const CompileError& e) {
-            EXPECT_STREQ(e.what(), "t.as:2: error: nested more than 200 levels deep");
-        }
+  for (const auto& source : NestedSources(3000)) {
+    SCOPED_TRACE(source.substr(0, 40));
+    try {
+      CompileMovie(source, "t.as");
+      ADD_FAILURE() << "compiled without error";
+    } catch (const CompileError& e) {
+      EXPECT_STREQ(e.what(), "t.as:2: error: nested more than 200 levels deep");
     }
-    for (const auto& source : NestedSources(60)) {
-        SCOPED_TRACE(source.substr(0, 40));
-        EXPECT_NO_THROW(CompileMovie(source, "t.as"));
-    }
+  }
+  for (const auto& source : NestedSources(60)) {
+    SCOPED_TRACE(source.substr(0, 40));
+    EXPECT_NO_THROW(CompileMovie(source, "t.as"));
+  }
 }
 
 TEST(Compiler, ByteCodeLimitsAreReportedAtTheirConstruct) {
-    std::string statements;
-    for (int i = 0; i < 12000; ++i) statements += "x = 1;\n";
-    const std::pair<std::string, std::string> cases[] = {
-        {"var a;\nfunction f() {\n" + statements + "}\n", "t.as:2: error: function body longer than 65535 bytes of byte code"},
-        {"var a;\nwhile (a) {\n" + statements + "}\n", "t.as:2: error: jump farther than 32 KB of byte code"},
-    };
-    for (const auto& [source, message] : cases) {
-        try {
-            CompileMovie(source, "t.as");
-            ADD_FAILURE() << "compiled without error";
-        } catch (const CompileError& e) {
-            EXPECT_EQ(e.what(), message);
-        }
+  std::string statements;
+  for (int i = 0; i < 12000; ++i) statements += "x = 1;\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"var a;\nfunction f() {\n" + statements + "}\n",
+       "t.as:2: error: function body longer than 65535 bytes of byte code"},
+      {"var a;\nwhile (a) {\n" + statements + "}\n", "t.as:2: error: jump farther than 32 KB of byte code"},
+  };
+  for (const auto& [source, message] : cases) {
+    try {
+      CompileMovie(source, "t.as");
+      ADD_FAILURE() << "compiled without error";
+    } catch (const CompileError& e) {
+      EXPECT_EQ(e.what(), message);
     }
+  }
 }
 
 }  // namespace

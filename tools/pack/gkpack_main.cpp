@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
       return Fail(e.what());
     }
   }
-  if (output.empty() || positional.size() < 2) return Fail("an OUTPUT, an EXECUTABLE and a SKIN are needed (see --help)");
+  if (output.empty() || positional.size() < 2)
+    return Fail("an OUTPUT, an EXECUTABLE and a SKIN are needed (see --help)");
   if (!library.empty() && !libraryBlock.empty()) return Fail("--library and --library-block exclude each other");
 
   try {
@@ -98,8 +99,8 @@ int main(int argc, char** argv) {
     if (!library.empty()) {
       Bytes lib = ReadFileBytes(library);
       if (static_cast<std::int64_t>(lib.size()) != kLibrarySize)
-        std::fprintf(stderr, "gkpack: warning: %s has %zu bytes, not %lld; the host will not use it\n",
-                     library.c_str(), lib.size(), static_cast<long long>(kLibrarySize));
+        std::fprintf(stderr, "gkpack: warning: %s has %zu bytes, not %lld; the host will not use it\n", library.c_str(),
+                     lib.size(), static_cast<long long>(kLibrarySize));
       contents.libraryBlock = CompressLibrary(lib);
     } else if (!libraryBlock.empty()) {
       contents.libraryBlock = ReadFileBytes(libraryBlock);

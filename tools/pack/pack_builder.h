@@ -23,7 +23,7 @@ struct PackEntry {
 };
 
 struct PackContents {
-  Bytes executable;                 // at most 9,999,999 bytes; padded with zeros
+  Bytes executable;                   // at most 9,999,999 bytes; padded with zeros
   std::optional<Bytes> libraryBlock;  // exactly 1,180,754 bytes (see CompressLibrary)
   Bytes mainMovie;
   std::vector<PackEntry> files;

@@ -14,63 +14,63 @@
 namespace gk::swf {
 
 class ActionBuilder {
-public:
-    // A limit of the byte code format was exceeded; `line` is the source line of the construct.
-    struct LimitError : std::length_error {
-        LimitError(int line, const std::string& message) : std::length_error(message), line(line) {}
-        int line;
-    };
+ public:
+  // A limit of the byte code format was exceeded; `line` is the source line of the construct.
+  struct LimitError : std::length_error {
+    LimitError(int line, const std::string& message) : std::length_error(message), line(line) {}
+    int line;
+  };
 
-    // Source line of what is emitted next; branches remember it for error messages.
-    void SetLine(int line) { line_ = line; }
+  // Source line of what is emitted next; branches remember it for error messages.
+  void SetLine(int line) { line_ = line; }
 
-    struct Label {
-        int id;
-    };
+  struct Label {
+    int id;
+  };
 
-    void Op(std::uint8_t code);
-    void PushString(const std::string& s);
-    void PushNumber(double d);
-    void PushBool(bool b);
-    void PushNull();
-    void PushUndefined();
-    void PushRegister(std::uint8_t reg);
-    void StoreRegister(std::uint8_t reg);
-    // GetURL2: pops the target and the URL; flags 0 loads a movie ("_levelN" targets a level).
-    void GetUrl2(std::uint8_t flags);
+  void Op(std::uint8_t code);
+  void PushString(const std::string& s);
+  void PushNumber(double d);
+  void PushBool(bool b);
+  void PushNull();
+  void PushUndefined();
+  void PushRegister(std::uint8_t reg);
+  void StoreRegister(std::uint8_t reg);
+  // GetURL2: pops the target and the URL; flags 0 loads a movie ("_levelN" targets a level).
+  void GetUrl2(std::uint8_t flags);
 
-    Label NewLabel();
-    void Bind(Label label);
-    // Jump or If to a label, bound before or after.
-    void Branch(std::uint8_t code, Label label);
+  Label NewLabel();
+  void Bind(Label label);
+  // Jump or If to a label, bound before or after.
+  void Branch(std::uint8_t code, Label label);
 
-    // DefineFunction: the body is what is emitted until EndFunction(handle).
-    // Throws LimitError when the body is longer than 65535 bytes.
-    size_t BeginFunction(const std::string& name, const std::vector<std::string>& params);
-    void EndFunction(size_t handle);
+  // DefineFunction: the body is what is emitted until EndFunction(handle).
+  // Throws LimitError when the body is longer than 65535 bytes.
+  size_t BeginFunction(const std::string& name, const std::vector<std::string>& params);
+  void EndFunction(size_t handle);
 
-    // The finished block: ConstantPool (when any string was pooled), the code, ActionEnd.
-    // Throws LimitError for a branch farther than 32 KB.
-    Bytes Finish();
+  // The finished block: ConstantPool (when any string was pooled), the code, ActionEnd.
+  // Throws LimitError for a branch farther than 32 KB.
+  Bytes Finish();
 
-private:
-    void BeginPush();
-    void EndPushValue();
-    void BeginAction(std::uint8_t code, size_t payloadSize);
+ private:
+  void BeginPush();
+  void EndPushValue();
+  void BeginAction(std::uint8_t code, size_t payloadSize);
 
-    Bytes code_;
-    size_t openPush_ = SIZE_MAX;  // offset of the Push that later values may join
-    std::vector<std::string> pool_;
-    std::map<std::string, unsigned> poolIndex_;
-    size_t poolBytes_ = 2;
-    std::vector<size_t> labels_;  // bound offsets, SIZE_MAX while unbound
-    struct Patch {
-        size_t at;  // offset of the s16 branch field
-        int label;
-        int line;
-    };
-    std::vector<Patch> patches_;
-    int line_ = 0;
+  Bytes code_;
+  size_t openPush_ = SIZE_MAX;  // offset of the Push that later values may join
+  std::vector<std::string> pool_;
+  std::map<std::string, unsigned> poolIndex_;
+  size_t poolBytes_ = 2;
+  std::vector<size_t> labels_;  // bound offsets, SIZE_MAX while unbound
+  struct Patch {
+    size_t at;  // offset of the s16 branch field
+    int label;
+    int line;
+  };
+  std::vector<Patch> patches_;
+  int line_ = 0;
 };
 
 }  // namespace gk::swf

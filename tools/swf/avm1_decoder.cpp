@@ -6,85 +6,104 @@ namespace gk::swf {
 namespace {
 
 PushValue ReadPushValue(ByteReader& in, const std::vector<std::string>& pool) {
-    PushValue v;
-    v.type = static_cast<op::PushType>(in.U8());
-    switch (v.type) {
-        case op::PushType::String: v.text = in.CString(); break;
-        case op::PushType::Float: v.number = in.Float(); break;
-        case op::PushType::Null:
-        case op::PushType::Undefined: break;
-        case op::PushType::Register: v.index = in.U8(); break;
-        case op::PushType::Bool: v.boolean = in.U8() != 0; break;
-        case op::PushType::Double: v.number = in.Avm1Double(); break;
-        case op::PushType::Integer: v.number = static_cast<std::int32_t>(in.U32()); break;
-        case op::PushType::Constant8:
-        case op::PushType::Constant16:
-            v.index = v.type == op::PushType::Constant8 ? in.U8() : in.U16();
-            if (v.index >= pool.size()) throw FormatError("push of constant " + std::to_string(v.index) + " outside the pool");
-            v.text = pool[v.index];
-            break;
-        default: throw FormatError("unknown push value type " + std::to_string(static_cast<int>(v.type)));
-    }
-    return v;
+  PushValue v;
+  v.type = static_cast<op::PushType>(in.U8());
+  switch (v.type) {
+    case op::PushType::String:
+      v.text = in.CString();
+      break;
+    case op::PushType::Float:
+      v.number = in.Float();
+      break;
+    case op::PushType::Null:
+    case op::PushType::Undefined:
+      break;
+    case op::PushType::Register:
+      v.index = in.U8();
+      break;
+    case op::PushType::Bool:
+      v.boolean = in.U8() != 0;
+      break;
+    case op::PushType::Double:
+      v.number = in.Avm1Double();
+      break;
+    case op::PushType::Integer:
+      v.number = static_cast<std::int32_t>(in.U32());
+      break;
+    case op::PushType::Constant8:
+    case op::PushType::Constant16:
+      v.index = v.type == op::PushType::Constant8 ? in.U8() : in.U16();
+      if (v.index >= pool.size())
+        throw FormatError("push of constant " + std::to_string(v.index) + " outside the pool");
+      v.text = pool[v.index];
+      break;
+    default:
+      throw FormatError("unknown push value type " + std::to_string(static_cast<int>(v.type)));
+  }
+  return v;
 }
 
 }  // namespace
 
 std::vector<Action> DecodeActions(std::span<const std::uint8_t> block) {
-    std::vector<Action> actions;
-    std::vector<std::string> pool;
-    ByteReader in(block);
-    while (!in.atEnd()) {
-        Action a;
-        a.offset = in.pos();
-        a.code = in.U8();
-        size_t length = a.code >= 0x80 ? in.U16() : 0;
-        size_t payloadStart = in.pos();
-        a.next = payloadStart + length;
-        if (a.next > block.size()) throw FormatError("action at " + std::to_string(a.offset) + " runs past the block");
-        ByteReader p(block.first(a.next), payloadStart);
-        switch (a.code) {
-            case op::ConstantPool: {
-                unsigned count = p.U16();
-                for (unsigned i = 0; i < count; ++i) a.strings.push_back(p.CString());
-                pool = a.strings;
-                break;
-            }
-            case op::Push:
-                while (!p.atEnd()) a.values.push_back(ReadPushValue(p, pool));
-                break;
-            case op::Jump:
-            case op::If: a.branch = p.S16(); break;
-            case op::StoreRegister: a.reg = p.U8(); break;
-            case op::DefineFunction: {
-                a.name = p.CString();
-                unsigned count = p.U16();
-                for (unsigned i = 0; i < count; ++i) a.strings.push_back(p.CString());
-                a.bodySize = p.U16();
-                break;
-            }
-            case op::DefineFunction2: {
-                a.name = p.CString();
-                unsigned count = p.U16();
-                p.U8();   // register count
-                p.U16();  // flags
-                for (unsigned i = 0; i < count; ++i) {
-                    p.U8();
-                    a.strings.push_back(p.CString());
-                }
-                a.bodySize = p.U16();
-                break;
-            }
-            default: {
-                auto raw = p.Take(length);
-                a.raw.assign(raw.begin(), raw.end());
-            }
+  std::vector<Action> actions;
+  std::vector<std::string> pool;
+  ByteReader in(block);
+  while (!in.atEnd()) {
+    Action a;
+    a.offset = in.pos();
+    a.code = in.U8();
+    size_t length = a.code >= 0x80 ? in.U16() : 0;
+    size_t payloadStart = in.pos();
+    a.next = payloadStart + length;
+    if (a.next > block.size()) throw FormatError("action at " + std::to_string(a.offset) + " runs past the block");
+    ByteReader p(block.first(a.next), payloadStart);
+    switch (a.code) {
+      case op::ConstantPool: {
+        unsigned count = p.U16();
+        for (unsigned i = 0; i < count; ++i) a.strings.push_back(p.CString());
+        pool = a.strings;
+        break;
+      }
+      case op::Push:
+        while (!p.atEnd()) a.values.push_back(ReadPushValue(p, pool));
+        break;
+      case op::Jump:
+      case op::If:
+        a.branch = p.S16();
+        break;
+      case op::StoreRegister:
+        a.reg = p.U8();
+        break;
+      case op::DefineFunction: {
+        a.name = p.CString();
+        unsigned count = p.U16();
+        for (unsigned i = 0; i < count; ++i) a.strings.push_back(p.CString());
+        a.bodySize = p.U16();
+        break;
+      }
+      case op::DefineFunction2: {
+        a.name = p.CString();
+        unsigned count = p.U16();
+        p.U8();   // register count
+        p.U16();  // flags
+        for (unsigned i = 0; i < count; ++i) {
+          p.U8();
+          a.strings.push_back(p.CString());
         }
-        in.seek(a.next);
-        actions.push_back(std::move(a));
-        if (actions.back().code == op::End) break;
+        a.bodySize = p.U16();
+        break;
+      }
+      default: {
+        auto raw = p.Take(length);
+        a.raw.assign(raw.begin(), raw.end());
+      }
     }
-    return actions;
+    in.seek(a.next);
+    actions.push_back(std::move(a));
+    if (actions.back().code == op::End) break;
+  }
+  return actions;
 }
 
 }  // namespace gk::swf

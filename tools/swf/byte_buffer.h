@@ -15,91 +15,91 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline void PutU8(Bytes& b, unsigned v) { b.push_back(static_cast<std::uint8_t>(v)); }
 inline void PutU16(Bytes& b, unsigned v) {
-    PutU8(b, v & 0xFF);
-    PutU8(b, (v >> 8) & 0xFF);
+  PutU8(b, v & 0xFF);
+  PutU8(b, (v >> 8) & 0xFF);
 }
 inline void PutU32(Bytes& b, std::uint32_t v) {
-    PutU16(b, v & 0xFFFF);
-    PutU16(b, v >> 16);
+  PutU16(b, v & 0xFFFF);
+  PutU16(b, v >> 16);
 }
 inline void PutCString(Bytes& b, const std::string& s) {
-    b.insert(b.end(), s.begin(), s.end());
-    b.push_back(0);
+  b.insert(b.end(), s.begin(), s.end());
+  b.push_back(0);
 }
 inline void SetU16(Bytes& b, size_t at, unsigned v) {
-    b[at] = static_cast<std::uint8_t>(v & 0xFF);
-    b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+  b[at] = static_cast<std::uint8_t>(v & 0xFF);
+  b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
 }
 inline void SetU32(Bytes& b, size_t at, std::uint32_t v) {
-    SetU16(b, at, v & 0xFFFF);
-    SetU16(b, at + 2, v >> 16);
+  SetU16(b, at, v & 0xFFFF);
+  SetU16(b, at + 2, v >> 16);
 }
 
 // AVM1 stores a pushed double as two little-endian 32-bit words, the high word first.
 inline void PutAvm1Double(Bytes& b, double d) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    PutU32(b, static_cast<std::uint32_t>(bits >> 32));
-    PutU32(b, static_cast<std::uint32_t>(bits));
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  PutU32(b, static_cast<std::uint32_t>(bits >> 32));
+  PutU32(b, static_cast<std::uint32_t>(bits));
 }
 
 // Sequential reader over a byte range; every read past the end throws FormatError.
 class ByteReader {
-public:
-    explicit ByteReader(std::span<const std::uint8_t> data, size_t pos = 0) : data_(data), pos_(pos) {}
+ public:
+  explicit ByteReader(std::span<const std::uint8_t> data, size_t pos = 0) : data_(data), pos_(pos) {}
 
-    size_t pos() const { return pos_; }
-    void seek(size_t pos) { pos_ = pos; }
-    size_t size() const { return data_.size(); }
-    bool atEnd() const { return pos_ >= data_.size(); }
+  size_t pos() const { return pos_; }
+  void seek(size_t pos) { pos_ = pos; }
+  size_t size() const { return data_.size(); }
+  bool atEnd() const { return pos_ >= data_.size(); }
 
-    std::uint8_t U8() {
-        Need(1);
-        return data_[pos_++];
+  std::uint8_t U8() {
+    Need(1);
+    return data_[pos_++];
+  }
+  std::uint16_t U16() {
+    unsigned lo = U8();
+    return static_cast<std::uint16_t>(lo | (U8() << 8));
+  }
+  std::int16_t S16() { return static_cast<std::int16_t>(U16()); }
+  std::uint32_t U32() {
+    std::uint32_t lo = U16();
+    return lo | (static_cast<std::uint32_t>(U16()) << 16);
+  }
+  std::string CString() {
+    std::string s;
+    for (;;) {
+      std::uint8_t c = U8();
+      if (c == 0) return s;
+      s += static_cast<char>(c);
     }
-    std::uint16_t U16() {
-        unsigned lo = U8();
-        return static_cast<std::uint16_t>(lo | (U8() << 8));
-    }
-    std::int16_t S16() { return static_cast<std::int16_t>(U16()); }
-    std::uint32_t U32() {
-        std::uint32_t lo = U16();
-        return lo | (static_cast<std::uint32_t>(U16()) << 16);
-    }
-    std::string CString() {
-        std::string s;
-        for (;;) {
-            std::uint8_t c = U8();
-            if (c == 0) return s;
-            s += static_cast<char>(c);
-        }
-    }
-    double Avm1Double() {
-        std::uint64_t hi = U32();
-        std::uint64_t bits = (hi << 32) | U32();
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return d;
-    }
-    float Float() {
-        std::uint32_t bits = U32();
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
-    std::span<const std::uint8_t> Take(size_t n) {
-        Need(n);
-        auto s = data_.subspan(pos_, n);
-        pos_ += n;
-        return s;
-    }
+  }
+  double Avm1Double() {
+    std::uint64_t hi = U32();
+    std::uint64_t bits = (hi << 32) | U32();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+  }
+  float Float() {
+    std::uint32_t bits = U32();
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+  }
+  std::span<const std::uint8_t> Take(size_t n) {
+    Need(n);
+    auto s = data_.subspan(pos_, n);
+    pos_ += n;
+    return s;
+  }
 
-private:
-    void Need(size_t n) const {
-        if (pos_ + n > data_.size()) throw FormatError("unexpected end of data at byte " + std::to_string(pos_));
-    }
-    std::span<const std::uint8_t> data_;
-    size_t pos_;
+ private:
+  void Need(size_t n) const {
+    if (pos_ + n > data_.size()) throw FormatError("unexpected end of data at byte " + std::to_string(pos_));
+  }
+  std::span<const std::uint8_t> data_;
+  size_t pos_;
 };
 
 }  // namespace gk::swf

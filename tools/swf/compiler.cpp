@@ -8,14 +8,14 @@
 namespace gk::swf {
 
 Bytes CompileMovie(const std::string& source, const std::string& file) {
-    MovieDescription movie = ReadMovieDirectives(source, file);
-    return WriteMovie(movie, {CompileFrameScript(source, file)});
+  MovieDescription movie = ReadMovieDirectives(source, file);
+  return WriteMovie(movie, {CompileFrameScript(source, file)});
 }
 
 Bytes CompileFrameScript(const std::string& source, const std::string& file) {
-    Program program = Parse(source, file);
-    if (program.body.empty()) return {};
-    return GenerateActions(program, file);
+  Program program = Parse(source, file);
+  if (program.body.empty()) return {};
+  return GenerateActions(program, file);
 }
 
 }  // namespace gk::swf

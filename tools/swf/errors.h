@@ -8,23 +8,22 @@
 namespace gk::swf {
 
 class CompileError : public std::runtime_error {
-public:
-    CompileError(const std::string& file, int line, const std::string& message)
-        : std::runtime_error(file + ":" + std::to_string(line) + ": error: " + message),
-          file_(file), line_(line) {}
+ public:
+  CompileError(const std::string& file, int line, const std::string& message)
+      : std::runtime_error(file + ":" + std::to_string(line) + ": error: " + message), file_(file), line_(line) {}
 
-    const std::string& file() const { return file_; }
-    int line() const { return line_; }
+  const std::string& file() const { return file_; }
+  int line() const { return line_; }
 
-private:
-    std::string file_;
-    int line_;
+ private:
+  std::string file_;
+  int line_;
 };
 
 // A movie that cannot be read (bad signature, truncated tag, broken zlib stream).
 class FormatError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 }  // namespace gk::swf

@@ -10,10 +10,10 @@ namespace gk::swf {
 enum class TokenKind { Identifier, Number, String, Punct, End };
 
 struct Token {
-    TokenKind kind;
-    std::string text;   // identifier name, punctuator, or the decoded string value
-    double number = 0;  // value of a Number token
-    int line = 0;
+  TokenKind kind;
+  std::string text;   // identifier name, punctuator, or the decoded string value
+  double number = 0;  // value of a Number token
+  int line = 0;
 };
 
 // Throws CompileError (file:line) on characters or literals it cannot read.

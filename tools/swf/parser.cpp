@@ -13,14 +13,14 @@ using StmtPtr = std::unique_ptr<Stmt>;
 
 // Words of ActionScript that this compiler does not translate; naming them gives a clearer
 // message than a generic syntax error.
-const std::set<std::string> kUnsupportedWords = {
-    "class", "interface", "extends", "implements", "switch", "case", "default", "do",
-    "try", "catch", "finally", "throw", "with", "delete", "in", "instanceof", "void",
-    "tellTarget", "onClipEvent"};
+const std::set<std::string> kUnsupportedWords = {"class",      "interface", "extends",    "implements", "switch",
+                                                 "case",       "default",   "do",         "try",        "catch",
+                                                 "finally",    "throw",     "with",       "delete",     "in",
+                                                 "instanceof", "void",      "tellTarget", "onClipEvent"};
 
-const std::set<std::string> kReserved = {
-    "var", "function", "if", "else", "while", "for", "return", "new", "true", "false",
-    "null", "undefined", "typeof", "break", "continue", "import"};
+const std::set<std::string> kReserved = {"var",    "function", "if",       "else",  "while", "for",
+                                         "return", "new",      "true",     "false", "null",  "undefined",
+                                         "typeof", "break",    "continue", "import"};
 
 // How deep blocks, brackets, operators and member chains may nest. Parsing and code
 // generation recurse once per level, so a bound keeps hostile sources off the stack's end;
@@ -28,477 +28,480 @@ const std::set<std::string> kReserved = {
 constexpr int kMaxNesting = 200;
 
 class Parser {
-public:
-    Parser(std::vector<Token> tokens, const std::string& file) : t_(std::move(tokens)), file_(file) {}
+ public:
+  Parser(std::vector<Token> tokens, const std::string& file) : t_(std::move(tokens)), file_(file) {}
 
-    Program ParseProgram() {
-        Program program;
-        while (!AtEnd()) {
-            if (IsWord("import")) {
-                program.imports.push_back(ParseImport());
-                continue;
-            }
-            program.body.push_back(ParseStatement());
-        }
-        return program;
+  Program ParseProgram() {
+    Program program;
+    while (!AtEnd()) {
+      if (IsWord("import")) {
+        program.imports.push_back(ParseImport());
+        continue;
+      }
+      program.body.push_back(ParseStatement());
     }
+    return program;
+  }
 
-private:
-    // ---- token helpers ----
-    const Token& Cur() const { return t_[i_]; }
-    bool AtEnd() const { return Cur().kind == TokenKind::End; }
-    bool IsPunct(const char* p) const { return Cur().kind == TokenKind::Punct && Cur().text == p; }
-    bool IsWord(const char* w) const { return Cur().kind == TokenKind::Identifier && Cur().text == w; }
-    int Line() const { return Cur().line; }
+ private:
+  // ---- token helpers ----
+  const Token& Cur() const { return t_[i_]; }
+  bool AtEnd() const { return Cur().kind == TokenKind::End; }
+  bool IsPunct(const char* p) const { return Cur().kind == TokenKind::Punct && Cur().text == p; }
+  bool IsWord(const char* w) const { return Cur().kind == TokenKind::Identifier && Cur().text == w; }
+  int Line() const { return Cur().line; }
 
-    [[noreturn]] void Fail(const std::string& message) const { throw CompileError(file_, Line(), message); }
+  [[noreturn]] void Fail(const std::string& message) const { throw CompileError(file_, Line(), message); }
 
-    std::string Describe(const Token& t) const {
-        switch (t.kind) {
-            case TokenKind::End: return "end of file";
-            case TokenKind::String: return "string \"" + t.text + "\"";
-            default: return "'" + t.text + "'";
-        }
+  std::string Describe(const Token& t) const {
+    switch (t.kind) {
+      case TokenKind::End:
+        return "end of file";
+      case TokenKind::String:
+        return "string \"" + t.text + "\"";
+      default:
+        return "'" + t.text + "'";
     }
+  }
 
-    bool Accept(const char* p) {
-        if (!IsPunct(p)) return false;
-        ++i_;
-        return true;
+  bool Accept(const char* p) {
+    if (!IsPunct(p)) return false;
+    ++i_;
+    return true;
+  }
+
+  void Expect(const char* p) {
+    if (!Accept(p)) Fail(std::string("expected '") + p + "' but found " + Describe(Cur()));
+  }
+
+  std::string ExpectName(const char* what) {
+    if (Cur().kind != TokenKind::Identifier) Fail(std::string("expected ") + what + " but found " + Describe(Cur()));
+    CheckSupported();
+    if (kReserved.count(Cur().text)) Fail("'" + Cur().text + "' cannot be used as " + what);
+    return t_[i_++].text;
+  }
+
+  void CheckSupported() const {
+    if (Cur().kind == TokenKind::Identifier && kUnsupportedWords.count(Cur().text))
+      Fail("'" + Cur().text + "' is not supported by this compiler");
+  }
+
+  // Member names after '.' and object keys may be any word, even a keyword.
+  std::string ExpectPropertyName() {
+    if (Cur().kind == TokenKind::Identifier || Cur().kind == TokenKind::String) return t_[i_++].text;
+    Fail("expected a property name but found " + Describe(Cur()));
+  }
+
+  void EndStatement() {
+    // Semicolons are expected; a missing one before '}' or end of file is tolerated like Flash does.
+    if (Accept(";")) return;
+    if (IsPunct("}") || AtEnd()) return;
+    Fail("expected ';' but found " + Describe(Cur()));
+  }
+
+  // One level deeper for as long as it lives; fails past kMaxNesting.
+  class Nested {
+   public:
+    explicit Nested(Parser& p, int levels = 1) : p_(p), levels_(levels) {
+      if (p_.depth_ + levels_ > kMaxNesting)
+        p_.Fail("nested more than " + std::to_string(kMaxNesting) + " levels deep");
+      p_.depth_ += levels_;
     }
+    ~Nested() { p_.depth_ -= levels_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
 
-    void Expect(const char* p) {
-        if (!Accept(p)) Fail(std::string("expected '") + p + "' but found " + Describe(Cur()));
+   private:
+    Parser& p_;
+    int levels_;
+  };
+
+  template <class Node>
+  static std::unique_ptr<Node> Make(typename Node::Kind kind, int line) {
+    auto n = std::make_unique<Node>();
+    n->kind = kind;
+    n->line = line;
+    return n;
+  }
+
+  // ---- statements ----
+  std::pair<std::string, std::vector<std::string>> ParseImport() {
+    ++i_;
+    std::vector<std::string> path{ExpectName("a package name")};
+    while (Accept(".")) {
+      if (Accept("*")) Fail("wildcard imports are not supported; import the class by name");
+      path.push_back(ExpectPropertyName());
     }
+    EndStatement();
+    return {path.back(), path};
+  }
 
-    std::string ExpectName(const char* what) {
-        if (Cur().kind != TokenKind::Identifier) Fail(std::string("expected ") + what + " but found " + Describe(Cur()));
-        CheckSupported();
-        if (kReserved.count(Cur().text)) Fail("'" + Cur().text + "' cannot be used as " + what);
-        return t_[i_++].text;
-    }
-
-    void CheckSupported() const {
-        if (Cur().kind == TokenKind::Identifier && kUnsupportedWords.count(Cur().text))
-            Fail("'" + Cur().text + "' is not supported by this compiler");
-    }
-
-    // Member names after '.' and object keys may be any word, even a keyword.
-    std::string ExpectPropertyName() {
-        if (Cur().kind == TokenKind::Identifier || Cur().kind == TokenKind::String) return t_[i_++].text;
-        Fail("expected a property name but found " + Describe(Cur()));
-    }
-
-    void EndStatement() {
-        // Semicolons are expected; a missing one before '}' or end of file is tolerated like Flash does.
-        if (Accept(";")) return;
-        if (IsPunct("}") || AtEnd()) return;
-        Fail("expected ';' but found " + Describe(Cur()));
-    }
-
-    // One level deeper for as long as it lives; fails past kMaxNesting.
-    class Nested {
-    public:
-        explicit Nested(Parser& p, int levels = 1) : p_(p), levels_(levels) {
-            if (p_.depth_ + levels_ > kMaxNesting)
-                p_.Fail("nested more than " + std::to_string(kMaxNesting) + " levels deep");
-            p_.depth_ += levels_;
-        }
-        ~Nested() { p_.depth_ -= levels_; }
-        Nested(const Nested&) = delete;
-        Nested& operator=(const Nested&) = delete;
-
-    private:
-        Parser& p_;
-        int levels_;
-    };
-
-    template <class Node>
-    static std::unique_ptr<Node> Make(typename Node::Kind kind, int line) {
-        auto n = std::make_unique<Node>();
-        n->kind = kind;
-        n->line = line;
-        return n;
-    }
-
-    // ---- statements ----
-    std::pair<std::string, std::vector<std::string>> ParseImport() {
-        ++i_;
-        std::vector<std::string> path{ExpectName("a package name")};
-        while (Accept(".")) {
-            if (Accept("*")) Fail("wildcard imports are not supported; import the class by name");
-            path.push_back(ExpectPropertyName());
-        }
-        EndStatement();
-        return {path.back(), path};
-    }
-
-    StmtPtr ParseStatement() {
-        Nested level(*this);
-        CheckSupported();
-        int line = Line();
-        if (Accept("{")) {
-            auto s = Make<Stmt>(Stmt::Kind::Block, line);
-            while (!Accept("}")) {
-                if (AtEnd()) Fail("missing '}'");
-                s->body.push_back(ParseStatement());
-            }
-            return s;
-        }
-        if (Accept(";")) return Make<Stmt>(Stmt::Kind::Block, line);
-        if (IsWord("var")) {
-            auto s = ParseVar();
-            EndStatement();
-            return s;
-        }
-        if (IsWord("function") && t_[i_ + 1].kind == TokenKind::Identifier) {
-            auto s = Make<Stmt>(Stmt::Kind::Function, line);
-            s->expr = ParseFunction();
-            return s;
-        }
-        if (IsWord("if")) return ParseIf();
-        if (IsWord("while")) {
-            ++i_;
-            auto s = Make<Stmt>(Stmt::Kind::While, line);
-            Expect("(");
-            s->expr = ParseExpression();
-            Expect(")");
-            s->body.push_back(ParseStatement());
-            return s;
-        }
-        if (IsWord("for")) return ParseFor();
-        if (IsWord("return")) {
-            ++i_;
-            auto s = Make<Stmt>(Stmt::Kind::Return, line);
-            if (!IsPunct(";") && !IsPunct("}") && !AtEnd()) s->expr = ParseExpression();
-            EndStatement();
-            return s;
-        }
-        if (IsWord("break") || IsWord("continue")) {
-            auto s = Make<Stmt>(IsWord("break") ? Stmt::Kind::Break : Stmt::Kind::Continue, line);
-            ++i_;
-            EndStatement();
-            return s;
-        }
-        if (IsWord("import")) Fail("'import' belongs at the top level of the file");
-        if (IsWord("else")) Fail("'else' without 'if'");
-        auto s = Make<Stmt>(Stmt::Kind::Expression, line);
-        s->expr = ParseExpression();
-        EndStatement();
-        return s;
-    }
-
-    StmtPtr ParseVar() {
-        auto s = Make<Stmt>(Stmt::Kind::Var, Line());
-        ++i_;
-        do {
-            s->names.push_back(ExpectName("a variable name"));
-            if (Accept(":")) ExpectName("a type name");  // AS2 type annotations are accepted and ignored
-            s->inits.push_back(Accept("=") ? ParseAssignment() : nullptr);
-        } while (Accept(","));
-        return s;
-    }
-
-    StmtPtr ParseIf() {
-        auto s = Make<Stmt>(Stmt::Kind::If, Line());
-        ++i_;
-        Expect("(");
-        s->expr = ParseExpression();
-        Expect(")");
+  StmtPtr ParseStatement() {
+    Nested level(*this);
+    CheckSupported();
+    int line = Line();
+    if (Accept("{")) {
+      auto s = Make<Stmt>(Stmt::Kind::Block, line);
+      while (!Accept("}")) {
+        if (AtEnd()) Fail("missing '}'");
         s->body.push_back(ParseStatement());
-        if (IsWord("else")) {
-            ++i_;
-            s->body.push_back(ParseStatement());
-        }
-        return s;
+      }
+      return s;
     }
-
-    StmtPtr ParseFor() {
-        auto s = Make<Stmt>(Stmt::Kind::For, Line());
-        ++i_;
-        Expect("(");
-        if (!IsPunct(";")) {
-            if (IsWord("var")) {
-                s->init = ParseVar();
-            } else {
-                s->init = Make<Stmt>(Stmt::Kind::Expression, Line());
-                s->init->expr = ParseExpression();
-            }
-        }
-        if (IsWord("in")) Fail("'for ... in' is not supported by this compiler");
-        Expect(";");
-        if (!IsPunct(";")) s->expr = ParseExpression();
-        Expect(";");
-        if (!IsPunct(")")) s->step = ParseExpression();
-        Expect(")");
-        s->body.push_back(ParseStatement());
-        return s;
+    if (Accept(";")) return Make<Stmt>(Stmt::Kind::Block, line);
+    if (IsWord("var")) {
+      auto s = ParseVar();
+      EndStatement();
+      return s;
     }
+    if (IsWord("function") && t_[i_ + 1].kind == TokenKind::Identifier) {
+      auto s = Make<Stmt>(Stmt::Kind::Function, line);
+      s->expr = ParseFunction();
+      return s;
+    }
+    if (IsWord("if")) return ParseIf();
+    if (IsWord("while")) {
+      ++i_;
+      auto s = Make<Stmt>(Stmt::Kind::While, line);
+      Expect("(");
+      s->expr = ParseExpression();
+      Expect(")");
+      s->body.push_back(ParseStatement());
+      return s;
+    }
+    if (IsWord("for")) return ParseFor();
+    if (IsWord("return")) {
+      ++i_;
+      auto s = Make<Stmt>(Stmt::Kind::Return, line);
+      if (!IsPunct(";") && !IsPunct("}") && !AtEnd()) s->expr = ParseExpression();
+      EndStatement();
+      return s;
+    }
+    if (IsWord("break") || IsWord("continue")) {
+      auto s = Make<Stmt>(IsWord("break") ? Stmt::Kind::Break : Stmt::Kind::Continue, line);
+      ++i_;
+      EndStatement();
+      return s;
+    }
+    if (IsWord("import")) Fail("'import' belongs at the top level of the file");
+    if (IsWord("else")) Fail("'else' without 'if'");
+    auto s = Make<Stmt>(Stmt::Kind::Expression, line);
+    s->expr = ParseExpression();
+    EndStatement();
+    return s;
+  }
 
-    ExprPtr ParseFunction() {
-        auto f = Make<Expr>(Expr::Kind::Function, Line());
-        ++i_;  // "function"
-        if (Cur().kind == TokenKind::Identifier) f->name = ExpectName("a function name");
-        Expect("(");
-        if (!IsPunct(")")) {
-            do {
-                f->names.push_back(ExpectName("a parameter name"));
-                if (Accept(":")) ExpectName("a type name");
-            } while (Accept(","));
-        }
-        Expect(")");
+  StmtPtr ParseVar() {
+    auto s = Make<Stmt>(Stmt::Kind::Var, Line());
+    ++i_;
+    do {
+      s->names.push_back(ExpectName("a variable name"));
+      if (Accept(":")) ExpectName("a type name");  // AS2 type annotations are accepted and ignored
+      s->inits.push_back(Accept("=") ? ParseAssignment() : nullptr);
+    } while (Accept(","));
+    return s;
+  }
+
+  StmtPtr ParseIf() {
+    auto s = Make<Stmt>(Stmt::Kind::If, Line());
+    ++i_;
+    Expect("(");
+    s->expr = ParseExpression();
+    Expect(")");
+    s->body.push_back(ParseStatement());
+    if (IsWord("else")) {
+      ++i_;
+      s->body.push_back(ParseStatement());
+    }
+    return s;
+  }
+
+  StmtPtr ParseFor() {
+    auto s = Make<Stmt>(Stmt::Kind::For, Line());
+    ++i_;
+    Expect("(");
+    if (!IsPunct(";")) {
+      if (IsWord("var")) {
+        s->init = ParseVar();
+      } else {
+        s->init = Make<Stmt>(Stmt::Kind::Expression, Line());
+        s->init->expr = ParseExpression();
+      }
+    }
+    if (IsWord("in")) Fail("'for ... in' is not supported by this compiler");
+    Expect(";");
+    if (!IsPunct(";")) s->expr = ParseExpression();
+    Expect(";");
+    if (!IsPunct(")")) s->step = ParseExpression();
+    Expect(")");
+    s->body.push_back(ParseStatement());
+    return s;
+  }
+
+  ExprPtr ParseFunction() {
+    auto f = Make<Expr>(Expr::Kind::Function, Line());
+    ++i_;  // "function"
+    if (Cur().kind == TokenKind::Identifier) f->name = ExpectName("a function name");
+    Expect("(");
+    if (!IsPunct(")")) {
+      do {
+        f->names.push_back(ExpectName("a parameter name"));
         if (Accept(":")) ExpectName("a type name");
-        Expect("{");
-        while (!Accept("}")) {
-            if (AtEnd()) Fail("missing '}' at the end of the function");
-            f->body.push_back(ParseStatement());
-        }
-        return f;
+      } while (Accept(","));
     }
+    Expect(")");
+    if (Accept(":")) ExpectName("a type name");
+    Expect("{");
+    while (!Accept("}")) {
+      if (AtEnd()) Fail("missing '}' at the end of the function");
+      f->body.push_back(ParseStatement());
+    }
+    return f;
+  }
 
-    // ---- expressions, lowest precedence first ----
-    ExprPtr ParseExpression() {
-        auto e = ParseAssignment();
-        if (IsPunct(",")) Fail("the comma operator is not supported by this compiler");
+  // ---- expressions, lowest precedence first ----
+  ExprPtr ParseExpression() {
+    auto e = ParseAssignment();
+    if (IsPunct(",")) Fail("the comma operator is not supported by this compiler");
+    return e;
+  }
+
+  ExprPtr ParseAssignment() {
+    int line = Line();
+    auto target = ParseConditional();
+    for (const char* op : {"=", "+=", "-=", "*=", "/=", "%="}) {
+      if (!IsPunct(op)) continue;
+      CheckAssignable(*target);
+      ++i_;
+      auto a = Make<Expr>(Expr::Kind::Assign, line);
+      a->op = op;
+      a->kids.push_back(std::move(target));
+      Nested level(*this);
+      a->kids.push_back(ParseAssignment());
+      return a;
+    }
+    return target;
+  }
+
+  void CheckAssignable(const Expr& e) const {
+    if (e.kind != Expr::Kind::Identifier && e.kind != Expr::Kind::Member && e.kind != Expr::Kind::Index)
+      Fail("cannot assign to this expression");
+  }
+
+  ExprPtr ParseConditional() {
+    int line = Line();
+    auto cond = ParseBinary(0);
+    if (!Accept("?")) return cond;
+    Nested level(*this);
+    auto c = Make<Expr>(Expr::Kind::Conditional, line);
+    c->kids.push_back(std::move(cond));
+    c->kids.push_back(ParseAssignment());
+    Expect(":");
+    c->kids.push_back(ParseAssignment());
+    return c;
+  }
+
+  // Binary operators by precedence level, loosest first.
+  static const std::vector<std::vector<std::string>>& Levels() {
+    static const std::vector<std::vector<std::string>> levels = {
+        {"||"}, {"&&"}, {"==", "!=", "===", "!=="}, {"<", ">", "<=", ">="}, {"+", "-"}, {"*", "/", "%"}};
+    return levels;
+  }
+
+  ExprPtr ParseBinary(size_t level) {
+    if (level == Levels().size()) return ParseUnary();
+    auto left = ParseBinary(level + 1);
+    for (int chained = 0;; ++chained) {
+      Nested deeper(*this, chained);  // a chain of operators nests its left operands
+      const std::string* match = nullptr;
+      for (const auto& op : Levels()[level]) {
+        if (IsPunct(op.c_str())) match = &op;
+      }
+      if (!match) return left;
+      int line = Line();
+      ++i_;
+      auto b = Make<Expr>(Expr::Kind::Binary, line);
+      b->op = *match;
+      b->kids.push_back(std::move(left));
+      b->kids.push_back(ParseBinary(level + 1));
+      left = std::move(b);
+    }
+  }
+
+  // The operand of a prefix operator, one level deeper.
+  ExprPtr ParseOperand() {
+    Nested level(*this);
+    return ParseUnary();
+  }
+
+  ExprPtr ParseUnary() {
+    int line = Line();
+    for (const char* op : {"!", "-", "+"}) {
+      if (Accept(op)) {
+        auto u = Make<Expr>(Expr::Kind::Unary, line);
+        u->op = op;
+        u->kids.push_back(ParseOperand());
+        return u;
+      }
+    }
+    if (IsWord("typeof")) {
+      ++i_;
+      auto u = Make<Expr>(Expr::Kind::Unary, line);
+      u->op = "typeof";
+      u->kids.push_back(ParseOperand());
+      return u;
+    }
+    for (const char* op : {"++", "--"}) {
+      if (Accept(op)) {
+        auto u = Make<Expr>(Expr::Kind::Update, line);
+        u->op = op;
+        u->kids.push_back(ParseOperand());
+        CheckAssignable(*u->kids[0]);
+        return u;
+      }
+    }
+    return ParsePostfix();
+  }
+
+  void ParseArguments(Expr& call) {
+    if (Accept(")")) return;
+    do {
+      call.kids.push_back(ParseAssignment());
+    } while (Accept(","));
+    Expect(")");
+  }
+
+  ExprPtr ParsePostfix() {
+    int line = Line();
+    ExprPtr e;
+    if (IsWord("new")) {
+      ++i_;
+      e = Make<Expr>(Expr::Kind::New, line);
+      e->kids.push_back(ParseMemberChain(ParsePrimary(), /*allowCalls=*/false));
+      if (Accept("(")) ParseArguments(*e);
+    } else {
+      e = ParsePrimary();
+    }
+    e = ParseMemberChain(std::move(e), /*allowCalls=*/true);
+    for (const char* op : {"++", "--"}) {
+      if (IsPunct(op)) {
+        CheckAssignable(*e);
+        auto u = Make<Expr>(Expr::Kind::Update, Line());
+        ++i_;
+        u->op = op;
+        u->name = "postfix";
+        u->kids.push_back(std::move(e));
+        return u;
+      }
+    }
+    return e;
+  }
+
+  ExprPtr ParseMemberChain(ExprPtr e, bool allowCalls) {
+    for (int chained = 1;; ++chained) {
+      Nested deeper(*this, chained);  // each member, index or call wraps the chain so far
+      int line = Line();
+      if (Accept(".")) {
+        auto m = Make<Expr>(Expr::Kind::Member, line);
+        m->name = ExpectPropertyName();
+        m->kids.push_back(std::move(e));
+        e = std::move(m);
+      } else if (Accept("[")) {
+        auto m = Make<Expr>(Expr::Kind::Index, line);
+        m->kids.push_back(std::move(e));
+        m->kids.push_back(ParseExpression());
+        Expect("]");
+        e = std::move(m);
+      } else if (allowCalls && Accept("(")) {
+        auto c = Make<Expr>(Expr::Kind::Call, line);
+        c->kids.push_back(std::move(e));
+        ParseArguments(*c);
+        e = std::move(c);
+      } else {
         return e;
+      }
     }
+  }
 
-    ExprPtr ParseAssignment() {
-        int line = Line();
-        auto target = ParseConditional();
-        for (const char* op : {"=", "+=", "-=", "*=", "/=", "%="}) {
-            if (!IsPunct(op)) continue;
-            CheckAssignable(*target);
-            ++i_;
-            auto a = Make<Expr>(Expr::Kind::Assign, line);
-            a->op = op;
-            a->kids.push_back(std::move(target));
-            Nested level(*this);
-            a->kids.push_back(ParseAssignment());
-            return a;
-        }
-        return target;
+  ExprPtr ParsePrimary() {
+    CheckSupported();
+    int line = Line();
+    const Token& tok = Cur();
+    if (tok.kind == TokenKind::Number) {
+      auto e = Make<Expr>(Expr::Kind::Number, line);
+      e->number = tok.number;
+      ++i_;
+      return e;
     }
-
-    void CheckAssignable(const Expr& e) const {
-        if (e.kind != Expr::Kind::Identifier && e.kind != Expr::Kind::Member && e.kind != Expr::Kind::Index)
-            Fail("cannot assign to this expression");
+    if (tok.kind == TokenKind::String) {
+      auto e = Make<Expr>(Expr::Kind::String, line);
+      e->text = tok.text;
+      ++i_;
+      return e;
     }
-
-    ExprPtr ParseConditional() {
-        int line = Line();
-        auto cond = ParseBinary(0);
-        if (!Accept("?")) return cond;
-        Nested level(*this);
-        auto c = Make<Expr>(Expr::Kind::Conditional, line);
-        c->kids.push_back(std::move(cond));
-        c->kids.push_back(ParseAssignment());
-        Expect(":");
-        c->kids.push_back(ParseAssignment());
-        return c;
+    Nested level(*this);  // brackets, object and function literals nest
+    if (Accept("(")) {
+      auto e = ParseExpression();
+      Expect(")");
+      return e;
     }
-
-    // Binary operators by precedence level, loosest first.
-    static const std::vector<std::vector<std::string>>& Levels() {
-        static const std::vector<std::vector<std::string>> levels = {
-            {"||"}, {"&&"}, {"==", "!=", "===", "!=="}, {"<", ">", "<=", ">="}, {"+", "-"}, {"*", "/", "%"}};
-        return levels;
-    }
-
-    ExprPtr ParseBinary(size_t level) {
-        if (level == Levels().size()) return ParseUnary();
-        auto left = ParseBinary(level + 1);
-        for (int chained = 0;; ++chained) {
-            Nested deeper(*this, chained);  // a chain of operators nests its left operands
-            const std::string* match = nullptr;
-            for (const auto& op : Levels()[level]) {
-                if (IsPunct(op.c_str())) match = &op;
-            }
-            if (!match) return left;
-            int line = Line();
-            ++i_;
-            auto b = Make<Expr>(Expr::Kind::Binary, line);
-            b->op = *match;
-            b->kids.push_back(std::move(left));
-            b->kids.push_back(ParseBinary(level + 1));
-            left = std::move(b);
-        }
-    }
-
-    // The operand of a prefix operator, one level deeper.
-    ExprPtr ParseOperand() {
-        Nested level(*this);
-        return ParseUnary();
-    }
-
-    ExprPtr ParseUnary() {
-        int line = Line();
-        for (const char* op : {"!", "-", "+"}) {
-            if (Accept(op)) {
-                auto u = Make<Expr>(Expr::Kind::Unary, line);
-                u->op = op;
-                u->kids.push_back(ParseOperand());
-                return u;
-            }
-        }
-        if (IsWord("typeof")) {
-            ++i_;
-            auto u = Make<Expr>(Expr::Kind::Unary, line);
-            u->op = "typeof";
-            u->kids.push_back(ParseOperand());
-            return u;
-        }
-        for (const char* op : {"++", "--"}) {
-            if (Accept(op)) {
-                auto u = Make<Expr>(Expr::Kind::Update, line);
-                u->op = op;
-                u->kids.push_back(ParseOperand());
-                CheckAssignable(*u->kids[0]);
-                return u;
-            }
-        }
-        return ParsePostfix();
-    }
-
-    void ParseArguments(Expr& call) {
-        if (Accept(")")) return;
+    if (Accept("{")) return ParseObjectLiteral(line);
+    if (Accept("[")) {
+      auto e = Make<Expr>(Expr::Kind::Array, line);
+      if (!Accept("]")) {
         do {
-            call.kids.push_back(ParseAssignment());
+          e->kids.push_back(ParseAssignment());
         } while (Accept(","));
-        Expect(")");
+        Expect("]");
+      }
+      return e;
     }
-
-    ExprPtr ParsePostfix() {
-        int line = Line();
-        ExprPtr e;
-        if (IsWord("new")) {
-            ++i_;
-            e = Make<Expr>(Expr::Kind::New, line);
-            e->kids.push_back(ParseMemberChain(ParsePrimary(), /*allowCalls=*/false));
-            if (Accept("(")) ParseArguments(*e);
-        } else {
-            e = ParsePrimary();
-        }
-        e = ParseMemberChain(std::move(e), /*allowCalls=*/true);
-        for (const char* op : {"++", "--"}) {
-            if (IsPunct(op)) {
-                CheckAssignable(*e);
-                auto u = Make<Expr>(Expr::Kind::Update, Line());
-                ++i_;
-                u->op = op;
-                u->name = "postfix";
-                u->kids.push_back(std::move(e));
-                return u;
-            }
-        }
+    if (tok.kind == TokenKind::Identifier) {
+      if (tok.text == "function") return ParseFunction();
+      if (tok.text == "true" || tok.text == "false") {
+        auto e = Make<Expr>(Expr::Kind::Bool, line);
+        e->flag = tok.text == "true";
+        ++i_;
         return e;
+      }
+      if (tok.text == "null") {
+        ++i_;
+        return Make<Expr>(Expr::Kind::Null, line);
+      }
+      if (tok.text == "undefined") {
+        ++i_;
+        return Make<Expr>(Expr::Kind::Undefined, line);
+      }
+      auto e = Make<Expr>(Expr::Kind::Identifier, line);
+      e->name = ExpectName("an expression");
+      return e;
     }
+    Fail("expected an expression but found " + Describe(tok));
+  }
 
-    ExprPtr ParseMemberChain(ExprPtr e, bool allowCalls) {
-        for (int chained = 1;; ++chained) {
-            Nested deeper(*this, chained);  // each member, index or call wraps the chain so far
-            int line = Line();
-            if (Accept(".")) {
-                auto m = Make<Expr>(Expr::Kind::Member, line);
-                m->name = ExpectPropertyName();
-                m->kids.push_back(std::move(e));
-                e = std::move(m);
-            } else if (Accept("[")) {
-                auto m = Make<Expr>(Expr::Kind::Index, line);
-                m->kids.push_back(std::move(e));
-                m->kids.push_back(ParseExpression());
-                Expect("]");
-                e = std::move(m);
-            } else if (allowCalls && Accept("(")) {
-                auto c = Make<Expr>(Expr::Kind::Call, line);
-                c->kids.push_back(std::move(e));
-                ParseArguments(*c);
-                e = std::move(c);
-            } else {
-                return e;
-            }
-        }
-    }
+  ExprPtr ParseObjectLiteral(int line) {
+    auto e = Make<Expr>(Expr::Kind::Object, line);
+    if (Accept("}")) return e;
+    do {
+      if (IsPunct("}")) break;  // trailing comma
+      e->names.push_back(ExpectPropertyName());
+      Expect(":");
+      e->kids.push_back(ParseAssignment());
+    } while (Accept(","));
+    Expect("}");
+    return e;
+  }
 
-    ExprPtr ParsePrimary() {
-        CheckSupported();
-        int line = Line();
-        const Token& tok = Cur();
-        if (tok.kind == TokenKind::Number) {
-            auto e = Make<Expr>(Expr::Kind::Number, line);
-            e->number = tok.number;
-            ++i_;
-            return e;
-        }
-        if (tok.kind == TokenKind::String) {
-            auto e = Make<Expr>(Expr::Kind::String, line);
-            e->text = tok.text;
-            ++i_;
-            return e;
-        }
-        Nested level(*this);  // brackets, object and function literals nest
-        if (Accept("(")) {
-            auto e = ParseExpression();
-            Expect(")");
-            return e;
-        }
-        if (Accept("{")) return ParseObjectLiteral(line);
-        if (Accept("[")) {
-            auto e = Make<Expr>(Expr::Kind::Array, line);
-            if (!Accept("]")) {
-                do {
-                    e->kids.push_back(ParseAssignment());
-                } while (Accept(","));
-                Expect("]");
-            }
-            return e;
-        }
-        if (tok.kind == TokenKind::Identifier) {
-            if (tok.text == "function") return ParseFunction();
-            if (tok.text == "true" || tok.text == "false") {
-                auto e = Make<Expr>(Expr::Kind::Bool, line);
-                e->flag = tok.text == "true";
-                ++i_;
-                return e;
-            }
-            if (tok.text == "null") {
-                ++i_;
-                return Make<Expr>(Expr::Kind::Null, line);
-            }
-            if (tok.text == "undefined") {
-                ++i_;
-                return Make<Expr>(Expr::Kind::Undefined, line);
-            }
-            auto e = Make<Expr>(Expr::Kind::Identifier, line);
-            e->name = ExpectName("an expression");
-            return e;
-        }
-        Fail("expected an expression but found " + Describe(tok));
-    }
-
-    ExprPtr ParseObjectLiteral(int line) {
-        auto e = Make<Expr>(Expr::Kind::Object, line);
-        if (Accept("}")) return e;
-        do {
-            if (IsPunct("}")) break;  // trailing comma
-            e->names.push_back(ExpectPropertyName());
-            Expect(":");
-            e->kids.push_back(ParseAssignment());
-        } while (Accept(","));
-        Expect("}");
-        return e;
-    }
-
-    std::vector<Token> t_;
-    const std::string& file_;
-    size_t i_ = 0;
-    int depth_ = 0;
+  std::vector<Token> t_;
+  const std::string& file_;
+  size_t i_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace
 
 Program Parse(const std::string& source, const std::string& file) {
-    return Parser(Tokenize(source, file), file).ParseProgram();
+  return Parser(Tokenize(source, file), file).ParseProgram();
 }
 
 }  // namespace gk::swf

@@ -16,23 +16,23 @@ inline constexpr std::uint32_t kMaxMovieBytes = 16u << 20;
 // Reads a movie one tag at a time, so that no more than the movie itself (inflated) is held.
 // Throws FormatError as ReadSwf does.
 class SwfTagReader {
-public:
-    // Reads and checks the header, inflating a CWS body.
-    explicit SwfTagReader(std::span<const std::uint8_t> data);
+ public:
+  // Reads and checks the header, inflating a CWS body.
+  explicit SwfTagReader(std::span<const std::uint8_t> data);
 
-    const SwfHeader& header() const { return header_; }
-    // The header's file length: the movie's size uncompressed.
-    std::uint32_t length() const { return length_; }
-    // The next tag into t, or false after the End tag or at the end of the data.
-    bool Next(Tag& t);
+  const SwfHeader& header() const { return header_; }
+  // The header's file length: the movie's size uncompressed.
+  std::uint32_t length() const { return length_; }
+  // The next tag into t, or false after the End tag or at the end of the data.
+  bool Next(Tag& t);
 
-private:
-    SwfHeader header_;
-    std::uint32_t length_ = 0;
-    Bytes inflated_;
-    std::span<const std::uint8_t> body_;
-    size_t pos_ = 0;
-    bool ended_ = false;
+ private:
+  SwfHeader header_;
+  std::uint32_t length_ = 0;
+  Bytes inflated_;
+  std::span<const std::uint8_t> body_;
+  size_t pos_ = 0;
+  bool ended_ = false;
 };
 
 // Throws FormatError for anything that is not a readable FWS or CWS movie. Its message names

@@ -24,9 +24,12 @@ constexpr WindowLook kGtkDefaultLook{.TaskbarButton = true, .Decorated = true};
 
 MouseButton ButtonOf(guint button) {
   switch (button) {
-    case 1: return MouseButton::Left;
-    case 3: return MouseButton::Right;
-    default: return MouseButton::Middle;
+    case 1:
+      return MouseButton::Left;
+    case 3:
+      return MouseButton::Right;
+    default:
+      return MouseButton::Middle;
   }
 }
 
@@ -132,9 +135,8 @@ void GtkDesktop::ShowLooks() {
 }
 
 void GtkDesktop::ShowLook(GtkNativeWindow& w) {
-  const WindowLook look = LookOf(w, [this](HWND h) -> const WindowFacts* {
-    return h == kShellDesktop ? &kShellDesktopFacts : Find(h);
-  });
+  const WindowLook look =
+      LookOf(w, [this](HWND h) -> const WindowFacts* { return h == kShellDesktop ? &kShellDesktopFacts : Find(h); });
   const WindowLook was = w.Shown;
   if (look == was) return;
   w.Shown = look;
@@ -178,8 +180,10 @@ bool GtkDesktop::SetWindowPos(HWND window, HWND insertAfter, int x, int y, int c
     // The band is the window manager's; the place inside it is asked of the X server.
     if (restack != Restack::Stay && gtk_widget_get_realized(w->Window)) {
       GdkWindow* gw = gtk_widget_get_window(w->Window);
-      if (restack == Restack::Raise) gdk_window_raise(gw);
-      else gdk_window_lower(gw);
+      if (restack == Restack::Raise)
+        gdk_window_raise(gw);
+      else
+        gdk_window_lower(gw);
     }
   }
   return true;
@@ -195,14 +199,19 @@ bool GtkDesktop::ShowWindow(HWND window, int command) {
       w->Visible = false;
       gtk_widget_hide(w->Window);
       return was;
-    case SW_SHOWMINIMIZED: gtk_window_iconify(win); break;
-    case SW_SHOWMAXIMIZED: gtk_window_maximize(win); break;
+    case SW_SHOWMINIMIZED:
+      gtk_window_iconify(win);
+      break;
+    case SW_SHOWMAXIMIZED:
+      gtk_window_maximize(win);
+      break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
       gtk_window_deiconify(win);
       gtk_window_unmaximize(win);
       break;
-    default: break;
+    default:
+      break;
   }
   w->Visible = true;
   if (!was) {
@@ -259,13 +268,15 @@ bool GtkDesktop::ShellDesktopExists() const {
   bool found = false;
   gdk_x11_display_error_trap_push(gdisplay);
   if (XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 4096, False, XA_WINDOW, &actual, &format,
-                         &count, &after, &data) == Success && data) {
+                         &count, &after, &data) == Success &&
+      data) {
     auto* windows = reinterpret_cast<Window*>(data);
     for (unsigned long i = 0; i < count && !found; ++i) {
       unsigned char* types = nullptr;
       unsigned long n;
-      if (XGetWindowProperty(display, windows[i], type, 0, 16, False, XA_ATOM, &actual, &format, &n, &after,
-                             &types) == Success && types) {
+      if (XGetWindowProperty(display, windows[i], type, 0, 16, False, XA_ATOM, &actual, &format, &n, &after, &types) ==
+              Success &&
+          types) {
         auto* atoms = reinterpret_cast<Atom*>(types);
         for (unsigned long k = 0; k < n; ++k) found = found || atoms[k] == desktop;
         XFree(types);
@@ -467,7 +478,8 @@ void OnMenuDeactivate(GtkMenuShell* menu, gpointer) { g_idle_add(DestroyMenu, me
 
 }  // namespace
 
-void GtkDesktop::TrackPopupMenu(const std::vector<std::string>& captions, Point, std::function<void(std::size_t)> choose) {
+void GtkDesktop::TrackPopupMenu(const std::vector<std::string>& captions, Point,
+                                std::function<void(std::size_t)> choose) {
   GtkWidget* menu = gtk_menu_new();
   auto shared = std::make_shared<std::function<void(std::size_t)>>(std::move(choose));
   for (std::size_t i = 0; i < captions.size(); ++i) {
@@ -485,7 +497,8 @@ void GtkDesktop::TrackPopupMenu(const std::vector<std::string>& captions, Point,
 }
 
 void GtkDesktop::ShowMessageBox(const std::string& title, const std::string& text) {
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", text.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   gtk_dialog_run(GTK_DIALOG(dialog));

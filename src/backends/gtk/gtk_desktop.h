@@ -27,9 +27,9 @@ struct GtkNativeWindow : WindowFacts {
   HWND Handle = 0;
   std::string ClassName;
   std::string Caption;
-  Rect Bounds;                  // outer, as the program set it
-  WindowLook Shown;             // what the GtkWindow has been told to show
-  bool Transparent = false;     // its players asked for a transparent window
+  Rect Bounds;               // outer, as the program set it
+  WindowLook Shown;          // what the GtkWindow has been told to show
+  bool Transparent = false;  // its players asked for a transparent window
   WindowEvents* Events = nullptr;
   GtkWidget* Window = nullptr;  // the GtkWindow
   GtkWidget* Fixed = nullptr;   // its client area, where players sit

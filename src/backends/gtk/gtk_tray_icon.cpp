@@ -11,9 +11,12 @@ namespace {
 
 MouseButton ButtonOf(guint button) {
   switch (button) {
-    case 1: return MouseButton::Left;
-    case 3: return MouseButton::Right;
-    default: return MouseButton::Middle;
+    case 1:
+      return MouseButton::Left;
+    case 3:
+      return MouseButton::Right;
+    default:
+      return MouseButton::Middle;
   }
 }
 

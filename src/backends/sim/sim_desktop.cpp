@@ -23,11 +23,16 @@ std::string Hex(std::uint32_t v) {
 
 std::string ZName(HWND after) {
   switch (after) {
-    case HWND_TOP: return "HWND_TOP";
-    case HWND_BOTTOM: return "HWND_BOTTOM";
-    case HWND_TOPMOST: return "HWND_TOPMOST";
-    case HWND_NOTOPMOST: return "HWND_NOTOPMOST";
-    default: return std::to_string(after);
+    case HWND_TOP:
+      return "HWND_TOP";
+    case HWND_BOTTOM:
+      return "HWND_BOTTOM";
+    case HWND_TOPMOST:
+      return "HWND_TOPMOST";
+    case HWND_NOTOPMOST:
+      return "HWND_NOTOPMOST";
+    default:
+      return std::to_string(after);
   }
 }
 
@@ -133,8 +138,10 @@ std::int32_t SimDesktop::SetWindowLong(HWND window, int index, std::int32_t valu
   SimWindow* w = Find(window);
   if (!w) return 0;
   std::int32_t old = SetStyleLong(*w, index, value);
-  if (index == GWL_EXSTYLE) Log("SetWindowLong " + w->ClassName + " GWL_EXSTYLE " + Hex(w->ExStyle));
-  else if (index == GWL_STYLE) Log("SetWindowLong " + w->ClassName + " GWL_STYLE " + Hex(w->Style));
+  if (index == GWL_EXSTYLE)
+    Log("SetWindowLong " + w->ClassName + " GWL_EXSTYLE " + Hex(w->ExStyle));
+  else if (index == GWL_STYLE)
+    Log("SetWindowLong " + w->ClassName + " GWL_STYLE " + Hex(w->Style));
   return old;
 }
 
@@ -150,9 +157,14 @@ bool SimDesktop::SetWindowPos(HWND window, HWND after, int x, int y, int cx, int
   if (!(flags & SWP_NOZORDER)) {
     Log("SetWindowPos " + w->ClassName + " " + ZName(after) + " " + Hex(flags));
     switch (Reorder(*w, after)) {
-      case Restack::Raise: Raise(window); break;
-      case Restack::Lower: Lower(window); break;
-      case Restack::Stay: break;
+      case Restack::Raise:
+        Raise(window);
+        break;
+      case Restack::Lower:
+        Lower(window);
+        break;
+      case Restack::Stay:
+        break;
     }
   }
   return true;
@@ -168,7 +180,9 @@ bool SimDesktop::ShowWindow(HWND window, int command) {
     w->State = ShowState::Normal;
   };
   switch (command) {
-    case SW_HIDE: w->Visible = false; break;
+    case SW_HIDE:
+      w->Visible = false;
+      break;
     case SW_SHOWMINIMIZED:
       if (w->State == ShowState::Normal) w->RestoreBounds = w->Bounds;
       w->State = ShowState::Minimized;
@@ -185,7 +199,9 @@ bool SimDesktop::ShowWindow(HWND window, int command) {
       leave();
       w->Visible = true;
       break;
-    default: w->Visible = true; break;
+    default:
+      w->Visible = true;
+      break;
   }
   return was;
 }

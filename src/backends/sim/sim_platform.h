@@ -33,11 +33,11 @@ class SimPlatform : public Platform {
     std::string text;
     std::string caption;
   };
-  std::string browserCommand;                  // what BrowserCommand() gives
-  int shellResult = shell_result::kSuccess;    // what ShellExecuteFile() gives
-  std::vector<ShellCall> shellCalls;           // every ShellExecuteFile, in order
-  std::vector<ShownMessage> messages;          // every message box, in order
-  std::function<void()> whileMessageShown;     // runs while a box is open (its nested loop)
+  std::string browserCommand;                // what BrowserCommand() gives
+  int shellResult = shell_result::kSuccess;  // what ShellExecuteFile() gives
+  std::vector<ShellCall> shellCalls;         // every ShellExecuteFile, in order
+  std::vector<ShownMessage> messages;        // every message box, in order
+  std::function<void()> whileMessageShown;   // runs while a box is open (its nested loop)
 
   std::string BrowserCommand() override { return browserCommand; }
   int ShellExecuteFile(const std::string& file, const std::string& params, ShellShow show) override;

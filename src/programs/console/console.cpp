@@ -34,9 +34,12 @@ std::string ShownPath(const std::string& path) {
 
 std::string BandName(sim::Band band) {
   switch (band) {
-    case sim::Band::Topmost: return "topmost";
-    case sim::Band::Bottom: return "bottom";
-    case sim::Band::Normal: break;
+    case sim::Band::Topmost:
+      return "topmost";
+    case sim::Band::Bottom:
+      return "bottom";
+    case sim::Band::Normal:
+      break;
   }
   return "normal";
 }
@@ -194,8 +197,10 @@ void Console::Directive(const std::string& word, std::string rest) {
     HWND h = Handle(NextWord(rest));
     MouseButton b = ButtonArg(rest);
     int x = IntArg(rest, "x"), y = IntArg(rest, "y");
-    if (word == "press") desk.MouseDown(h, b, {x, y});
-    else desk.MouseUp(h, b, {x, y});
+    if (word == "press")
+      desk.MouseDown(h, b, {x, y});
+    else
+      desk.MouseUp(h, b, {x, y});
   } else if (word == "move") {
     HWND h = Handle(NextWord(rest));
     int x = IntArg(rest, "x"), y = IntArg(rest, "y");
@@ -204,19 +209,22 @@ void Console::Directive(const std::string& word, std::string rest) {
     desk.ClickCloseButton(Handle(NextWord(rest)));
   } else if (word == "tray") {
     std::string how = NextWord(rest);
-    bool shown = how == "left"     ? desk.ClickTray(MouseButton::Left)
-                 : how == "right"  ? desk.ClickTray(MouseButton::Right)
-                 : how == "middle" ? desk.ClickTray(MouseButton::Middle)
-                 : how == "double" ? desk.DoubleClickTray(MouseButton::Left)
+    bool shown = how == "left"      ? desk.ClickTray(MouseButton::Left)
+                 : how == "right"   ? desk.ClickTray(MouseButton::Right)
+                 : how == "middle"  ? desk.ClickTray(MouseButton::Middle)
+                 : how == "double"  ? desk.DoubleClickTray(MouseButton::Left)
                  : how == "rdouble" ? desk.DoubleClickTray(MouseButton::Right)
                                     : throw std::invalid_argument("expected left, right, middle, double or rdouble");
     if (!shown) FOut << "no tray icon\n";
   } else if (word == "menu") {
     if (rest.empty()) throw std::invalid_argument("expected a caption");
-    if (!desk.Menu()) FOut << "no menu is open\n";
-    else if (!desk.ChooseMenuItem(rest)) FOut << "the menu has no entry \"" << rest << "\"\n";
+    if (!desk.Menu())
+      FOut << "no menu is open\n";
+    else if (!desk.ChooseMenuItem(rest))
+      FOut << "the menu has no entry \"" << rest << "\"\n";
   } else if (word == "hotkey") {
-    std::uint16_t shortcut = rest.empty() ? kDefaultHotKey : static_cast<std::uint16_t>(IntArg(rest, "a shortcut word"));
+    std::uint16_t shortcut =
+        rest.empty() ? kDefaultHotKey : static_cast<std::uint16_t>(IntArg(rest, "a shortcut word"));
     HotKeyParts parts = ShortCutToHotKey(shortcut);
     if (!desk.PressHotkey(parts.Modifiers, parts.VirtualKey)) FOut << "no window registered this hotkey\n";
   } else if (word == "process") {
@@ -238,7 +246,8 @@ void Console::PrintWindows() {
     TForm* form = FindForm(w->Handle);
     if (form) FOut << " client=" << form->ClientWidth() << "x" << form->ClientHeight();
     FOut << " " << (w->Visible ? "visible" : "hidden") << " style=" << Hex(w->Style) << " exstyle=" << Hex(w->ExStyle)
-         << " band=" << BandName(desk.BandOf(w->Handle)) << " parent=" << (w->Parent ? "@" + std::to_string(w->Parent) : "0")
+         << " band=" << BandName(desk.BandOf(w->Handle))
+         << " parent=" << (w->Parent ? "@" + std::to_string(w->Parent) : "0")
          << " taskbar=" << (desk.HasTaskbarButton(w->Handle) ? "yes" : "no");
     if (auto* movie = dynamic_cast<TMovieForm*>(form)) FOut << " movie=\"" << ShownPath(movie->flash->Movie()) << "\"";
     FOut << "\n";

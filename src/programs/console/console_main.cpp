@@ -98,10 +98,11 @@ int main(int argc, char** argv) {
   if (!haveMovie) {
     builder.WithResources(gk::resources::FindResource);
   } else {
-    builder.WithResources([&bridgeMovie](std::string_view type, std::string_view name) -> std::span<const std::uint8_t> {
-      if (type != "SWF" || name != "GLIMMERKIT1") throw std::runtime_error("no such resource");
-      return bridgeMovie;
-    });
+    builder.WithResources(
+        [&bridgeMovie](std::string_view type, std::string_view name) -> std::span<const std::uint8_t> {
+          if (type != "SWF" || name != "GLIMMERKIT1") throw std::runtime_error("no such resource");
+          return bridgeMovie;
+        });
   }
   std::unique_ptr<gk::Console> console;
   try {

@@ -121,9 +121,9 @@ WebKitWebView* FlashContext::NewWebView() {
   webkit_settings_set_enable_page_cache(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   GObject* view = anchor_ ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", anchor_,
-                                                                "settings", settings, nullptr))
+                                                               "settings", settings, nullptr))
                           : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
-                                                                "settings", settings, nullptr));
+                                                               "settings", settings, nullptr));
   g_object_unref(settings);
   return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
 }
@@ -138,9 +138,7 @@ std::string FlashContext::PageUri(int attempt) const {
   return uri;
 }
 
-void FlashContext::StartSpare() {
-  spare_ = std::make_unique<PlayerPage>(*this, NewWebView());
-}
+void FlashContext::StartSpare() { spare_ = std::make_unique<PlayerPage>(*this, NewWebView()); }
 
 std::unique_ptr<PlayerPage> FlashContext::TakePage() {
   std::unique_ptr<PlayerPage> page = std::move(spare_);
@@ -203,7 +201,8 @@ gboolean FlashContext::OnListen(gint fd, GIOCondition, gpointer self) {
         return me->ServeRequest(conn, m.page, m.body);
       },
       1);
-  c.watch = g_unix_fd_add(conn, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &FlashContext::OnReadable, me);
+  c.watch =
+      g_unix_fd_add(conn, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &FlashContext::OnReadable, me);
   me->connections_[conn] = std::move(c);
   return G_SOURCE_CONTINUE;
 }

@@ -91,11 +91,11 @@ class FlashContext {
     std::unique_ptr<link::Endpoint> endpoint;
     guint watch = 0;
   };
-  std::map<int, Connection> connections_;          // by socket fd
-  std::map<std::uint64_t, int> page_connection_;   // page id -> socket fd it speaks on
-  std::map<std::uint64_t, PlayerPage*> pages_;     // attached pages by id
-  std::map<std::string, GBytes*> movies_;      // by path under the scheme
-  std::map<std::string, GBytes*> file_cache_;  // Ruffle's files by name
+  std::map<int, Connection> connections_;         // by socket fd
+  std::map<std::uint64_t, int> page_connection_;  // page id -> socket fd it speaks on
+  std::map<std::uint64_t, PlayerPage*> pages_;    // attached pages by id
+  std::map<std::string, GBytes*> movies_;         // by path under the scheme
+  std::map<std::string, GBytes*> file_cache_;     // Ruffle's files by name
   std::uint64_t next_movie_ = 1;
   std::unique_ptr<PlayerPage> spare_;
 };

@@ -179,9 +179,7 @@ void FlashView::Stop() {
 void FlashView::Rewind() { GotoFrame(0); }
 
 void FlashView::GotoFrame(int frame) {
-  Enqueue([this, frame] {
-    page_->Call(EncodeInvoke("$gkGoto", EncodeNumber(frame + 1)));
-  });
+  Enqueue([this, frame] { page_->Call(EncodeInvoke("$gkGoto", EncodeNumber(frame + 1))); });
 }
 
 void FlashView::SetTransparent(bool transparent) {

@@ -106,8 +106,7 @@ class Endpoint {
   // Serves a request or call that reached this end; returns the reply body (status byte first).
   using Server = std::function<std::string(const Message&)>;
 
-  Endpoint(int fd, Server server, std::uint32_t first_id)
-      : fd_(fd), server_(std::move(server)), next_id_(first_id) {}
+  Endpoint(int fd, Server server, std::uint32_t first_id) : fd_(fd), server_(std::move(server)), next_id_(first_id) {}
 
   int Fd() const { return fd_; }
 

@@ -59,7 +59,7 @@ class PlayerPage {
   std::uint64_t id_;
   bool ready_ = false;
   std::vector<std::function<void()>> when_ready_;
-  int attempt_ = 0;       // the load under way, counted from 1
+  int attempt_ = 0;  // the load under way, counted from 1
   bool gave_up_ = false;
   guint start_timer_ = 0;
   guint reload_ = 0;

@@ -81,8 +81,7 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   JSCContext* ctx = webkit_frame_get_js_context_for_script_world(frame, world);
   const guint64 id = webkit_web_page_get_id(page);
   JSCValue* fn = jsc_value_new_function_variadic(ctx, "$gkHost", G_CALLBACK(HostCall),
-                                                 GSIZE_TO_POINTER(static_cast<gsize>(id)), nullptr,
-                                                 JSC_TYPE_VALUE);
+                                                 GSIZE_TO_POINTER(static_cast<gsize>(id)), nullptr, JSC_TYPE_VALUE);
   jsc_context_set_value(ctx, "$gkHost", fn);
   g_object_unref(fn);
   g_object_unref(ctx);
@@ -126,6 +125,6 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
     return;
   }
   g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnReadable, nullptr);
-  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
-                   G_CALLBACK(OnWindowObjectCleared), nullptr);
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
+                   nullptr);
 }

@@ -10,8 +10,6 @@
 namespace gk::gtk {
 namespace {
 
-GtkDesktop* gDesktop = nullptr;
-
 // Window managers draw the frame of a captioned window outside the client area; these are the
 // insets of the usual themes, used to report outer bounds the way the program expects them.
 constexpr FrameMetrics kFrames{.SizingFrame = 4, .ThinFrame = 4, .CaptionBar = 22};
@@ -41,13 +39,13 @@ GdkMonitor* PrimaryMonitor() {
 
 }  // namespace
 
-GtkDesktop::GtkDesktop() { gDesktop = this; }
+GtkDesktop::GtkDesktop() = default;
 
 GtkDesktop::~GtkDesktop() {
   for (auto& [handle, w] : FWindows) {
+    w->Desktop = nullptr;  // what the windows' last signals bring is not reported
     if (w->Window) gtk_widget_destroy(w->Window);
   }
-  gDesktop = nullptr;
 }
 
 GtkNativeWindow* GtkDesktop::Find(HWND window) {
@@ -62,6 +60,7 @@ Rect GtkDesktop::AdjustWindowRectEx(Rect client, std::uint32_t style, std::uint3
 HWND GtkDesktop::CreateWindowEx(const CreateParams& params, WindowEvents* events) {
   auto w = std::make_unique<GtkNativeWindow>();
   static_cast<WindowFacts&>(*w) = NewWindowFacts(params, kDesktopWindow);
+  w->Desktop = this;
   w->Handle = FNext++;
   w->ClassName = params.ClassName;
   w->Caption = params.Caption;
@@ -359,14 +358,15 @@ gboolean GtkDesktop::OnButton(GtkWidget* widget, GdkEventButton* event, gpointer
   auto* w = static_cast<GtkNativeWindow*>(data);
   // The same event bubbles from a player to its window: report it once, where it started.
   if (widget == w->Window && gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event)) != w->Window) return FALSE;
-  if (!gDesktop || !w->Events || (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)) return FALSE;
-  Point p = gDesktop->ClientPoint(*w, event->x_root, event->y_root);
+  GtkDesktop* desktop = w->Desktop;
+  if (!desktop || !w->Events || (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)) return FALSE;
+  Point p = desktop->ClientPoint(*w, event->x_root, event->y_root);
   // While a window holds the capture, the release goes to it wherever it happens.
   GtkNativeWindow* target = w;
-  if (gDesktop->FCapture && gDesktop->FCapture != w->Handle) {
-    if (GtkNativeWindow* c = gDesktop->Find(gDesktop->FCapture)) {
+  if (desktop->FCapture && desktop->FCapture != w->Handle) {
+    if (GtkNativeWindow* c = desktop->Find(desktop->FCapture)) {
       target = c;
-      p = gDesktop->ClientPoint(*c, event->x_root, event->y_root);
+      p = desktop->ClientPoint(*c, event->x_root, event->y_root);
     }
   }
   if (event->type == GDK_BUTTON_PRESS) {
@@ -380,12 +380,13 @@ gboolean GtkDesktop::OnButton(GtkWidget* widget, GdkEventButton* event, gpointer
 gboolean GtkDesktop::OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer data) {
   auto* w = static_cast<GtkNativeWindow*>(data);
   if (widget == w->Window && gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event)) != w->Window) return FALSE;
-  if (!gDesktop || !w->Events) return FALSE;
+  GtkDesktop* desktop = w->Desktop;
+  if (!desktop || !w->Events) return FALSE;
   GtkNativeWindow* target = w;
-  if (gDesktop->FCapture) {
-    if (GtkNativeWindow* c = gDesktop->Find(gDesktop->FCapture)) target = c;
+  if (desktop->FCapture) {
+    if (GtkNativeWindow* c = desktop->Find(desktop->FCapture)) target = c;
   }
-  target->Events->NativeMouseMove(gDesktop->ClientPoint(*target, event->x_root, event->y_root));
+  target->Events->NativeMouseMove(desktop->ClientPoint(*target, event->x_root, event->y_root));
   return FALSE;
 }
 
@@ -397,7 +398,7 @@ gboolean GtkDesktop::OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
 
 gboolean GtkDesktop::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   auto* w = static_cast<GtkNativeWindow*>(data);
-  if (!gDesktop) return FALSE;
+  if (!w->Desktop) return FALSE;
   // The window manager may have moved the window (a user dragging a framed window): follow it.
   int x = 0, y = 0;
   gtk_window_get_position(GTK_WINDOW(w->Window), &x, &y);

@@ -23,7 +23,11 @@
 namespace gk::gtk {
 
 // Styles, owner, parent, band and visibility are the window rules' facts.
+class GtkDesktop;
+
 struct GtkNativeWindow : WindowFacts {
+  // The desktop the window belongs to, for its GTK signal handlers; none while it goes.
+  GtkDesktop* Desktop = nullptr;
   HWND Handle = 0;
   std::string ClassName;
   std::string Caption;

@@ -41,16 +41,16 @@ void ReadExactly(int fd, void* buffer, std::size_t n, std::int64_t pos, const st
 class TableCursor {
  public:
   TableCursor(int fd, std::int64_t length, std::int64_t pos, const std::string& path)
-      : fd_(fd), length_(length), pos_(pos), path_(path) {}
+      : FFd(fd), FLength(length), FPos(pos), FPath(path) {}
 
-  std::int64_t Position() const { return pos_; }
-  std::int64_t Left() const { return length_ - pos_; }
+  std::int64_t Position() const { return FPos; }
+  std::int64_t Left() const { return FLength - FPos; }
 
   bool ReadInt32(std::int32_t& value) {
     unsigned char b[4];
     if (Left() < 4) return false;
-    ReadExactly(fd_, b, 4, pos_, path_);
-    pos_ += 4;
+    ReadExactly(FFd, b, 4, FPos, FPath);
+    FPos += 4;
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
                                       static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
     return true;
@@ -59,16 +59,16 @@ class TableCursor {
   bool ReadBytes(std::int64_t n, std::string& bytes) {
     if (n < 0 || Left() < n) return false;
     bytes.resize(static_cast<std::size_t>(n));
-    if (n > 0) ReadExactly(fd_, bytes.data(), bytes.size(), pos_, path_);
-    pos_ += n;
+    if (n > 0) ReadExactly(FFd, bytes.data(), bytes.size(), FPos, FPath);
+    FPos += n;
     return true;
   }
 
  private:
-  int fd_;
-  std::int64_t length_;
-  std::int64_t pos_;
-  const std::string& path_;
+  int FFd;
+  std::int64_t FLength;
+  std::int64_t FPos;
+  const std::string& FPath;
 };
 
 struct Table {

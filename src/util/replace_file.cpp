@@ -22,35 +22,35 @@ class TempFile {
  public:
   explicit TempFile(const std::string& folder, const std::string& name) {
     static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      path_ = folder + "." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
+    for (int attempt = 0; attempt < 100 && FFd < 0; ++attempt) {
+      FPath = folder + "." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+      FFd = ::open(FPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (FFd < 0 && errno != EEXIST) break;
     }
-    error_ = fd_ < 0 ? errno : 0;
+    FError = FFd < 0 ? errno : 0;
   }
   ~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!kept_ && error_ == 0) ::unlink(path_.c_str());
+    if (FFd >= 0) ::close(FFd);
+    if (!FKept && FError == 0) ::unlink(FPath.c_str());
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
-  int fd() const { return fd_; }
-  int error() const { return error_; }
-  const std::string& path() const { return path_; }
+  int fd() const { return FFd; }
+  int error() const { return FError; }
+  const std::string& path() const { return FPath; }
   int Close() {
-    int r = ::close(fd_);
-    fd_ = -1;
+    int r = ::close(FFd);
+    FFd = -1;
     return r;
   }
-  void Keep() { kept_ = true; }
+  void Keep() { FKept = true; }
 
  private:
-  std::string path_;
-  int fd_ = -1;
-  int error_ = 0;
-  bool kept_ = false;
+  std::string FPath;
+  int FFd = -1;
+  int FError = 0;
+  bool FKept = false;
 };
 
 bool WriteAll(int fd, std::string_view bytes) {

@@ -61,8 +61,8 @@ HostProcess::HostProcess(const std::string& skin, const std::vector<std::string>
   const fs::path build = program.parent_path();
   std::string tmpl = (fs::path(GK_TEST_MOVIES) / "host-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a folder for the program");
-  folder_ = tmpl;
-  const fs::path folder(folder_);
+  FFolder = tmpl;
+  const fs::path folder(FFolder);
   PlaceExecutable(program, folder / "glimmerkit");
   if (with_ruffle) {
     fs::create_directory_symlink(build / "ruffle", folder / "ruffle");
@@ -81,27 +81,27 @@ HostProcess::HostProcess(const std::string& skin, const std::vector<std::string>
   const std::string exe = (folder / "glimmerkit").string();
   char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>("--trace"), nullptr};
   // Started from another directory: the program finds its skin beside itself.
-  const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, environ);
+  const int rc = posix_spawn(&FPid, exe.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " + exe);
 }
 
 HostProcess::~HostProcess() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
+  if (FPid > 0) {
+    kill(FPid, SIGTERM);
     int status = 0;
-    bool gone = WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) != 0; }, 10000);
+    bool gone = WaitUntil([&] { return waitpid(FPid, &status, WNOHANG) != 0; }, 10000);
     if (!gone) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
+      kill(FPid, SIGKILL);
+      waitpid(FPid, &status, 0);
     }
   }
   std::error_code ec;
-  fs::remove_all(folder_, ec);
+  fs::remove_all(FFolder, ec);
 }
 
 std::string HostProcess::Log() const {
-  std::ifstream in(fs::path(folder_) / "host.log");
+  std::ifstream in(fs::path(FFolder) / "host.log");
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
@@ -109,9 +109,9 @@ std::string HostProcess::Log() const {
 
 bool HostProcess::Running() {
   int status = 0;
-  if (pid_ <= 0) return false;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) {
-    pid_ = -1;
+  if (FPid <= 0) return false;
+  if (waitpid(FPid, &status, WNOHANG) == FPid) {
+    FPid = -1;
     return false;
   }
   return true;

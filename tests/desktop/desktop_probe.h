@@ -28,15 +28,15 @@ class HostProcess {
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;
 
-  pid_t Pid() const { return pid_; }
-  const std::string& Folder() const { return folder_; }
+  pid_t Pid() const { return FPid; }
+  const std::string& Folder() const { return FFolder; }
   // What the program printed on standard error so far (the --trace lines).
   std::string Log() const;
   bool Running();
 
  private:
-  std::string folder_;
-  pid_t pid_ = -1;
+  std::string FFolder;
+  pid_t FPid = -1;
 };
 
 struct Point {

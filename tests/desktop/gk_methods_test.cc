@@ -48,43 +48,43 @@ class GkMethods : public ::testing::Test {
  protected:
   // One player for all the tests: starting one takes seconds.
   static void SetUpTestSuite() {
-    view_ = new FlashView();
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window_), 100, 100);
-    gtk_container_add(GTK_CONTAINER(window_), view_->Widget());
-    gtk_widget_show_all(window_);
+    FView = new FlashView();
+    FWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(FWindow), 100, 100);
+    gtk_container_add(GTK_CONTAINER(FWindow), FView->Widget());
+    gtk_widget_show_all(FWindow);
     Record();
     const auto bridge = resources::FindResource("SWF", "GLIMMERKIT1");
-    view_->LoadMovie({bridge.begin(), bridge.end()});
-    view_->LoadMovieFile(GK_TEST_MOVIES "/gk_methods_skin.swf");
-    RunUntil([] { return !requests_.empty(); }, 90000);  // a cold player starts slowly on a busy machine
-    ready_ = requests_.empty() ? "" : requests_.front();
+    FView->LoadMovie({bridge.begin(), bridge.end()});
+    FView->LoadMovieFile(GK_TEST_MOVIES "/gk_methods_skin.swf");
+    RunUntil([] { return !FRequests.empty(); }, 90000);  // a cold player starts slowly on a busy machine
+    FReady = FRequests.empty() ? "" : FRequests.front();
   }
   static void TearDownTestSuite() {
-    gtk_widget_destroy(window_);
-    delete view_;
+    gtk_widget_destroy(FWindow);
+    delete FView;
   }
 
   void SetUp() override {
-    ASSERT_EQ(ready_, Invoke("SkinReady", Str("object") + Str("function")))
+    ASSERT_EQ(FReady, Invoke("SkinReady", Str("object") + Str("function")))
         << "GK is left in _global by the bridge movie for the skin loaded after it";
-    replies_.clear();
+    FReplies.clear();
     Record();
   }
 
-  // Records every request and answers from `replies_` by command name, "<string>7</string>" otherwise.
+  // Records every request and answers from `FReplies` by command name, "<string>7</string>" otherwise.
   static void Record() {
-    view_->OnFlashCall = [](const std::string& request) -> std::optional<std::string> {
-      requests_.push_back(request);
-      if (auto r = replies_.find(NameOf(request)); r != replies_.end()) return r->second;
+    FView->OnFlashCall = [](const std::string& request) -> std::optional<std::string> {
+      FRequests.push_back(request);
+      if (auto r = FReplies.find(NameOf(request)); r != FReplies.end()) return r->second;
       return Str("7");
     };
   }
 
   // Calls GK[method](args...) inside the movie; returns what the method returned.
   std::string Run(const std::string& method, const std::vector<std::string>& args) {
-    requests_.clear();
-    return view_->CallFunction(Invoke("run", Str(method) + Array(args)));
+    FRequests.clear();
+    return FView->CallFunction(Invoke("run", Str(method) + Array(args)));
   }
 
   // The request a table row gives for these argument elements, one per parameter.
@@ -103,11 +103,11 @@ class GkMethods : public ::testing::Test {
     return Invoke(row.request, args);
   }
 
-  static inline FlashView* view_ = nullptr;
-  static inline GtkWidget* window_ = nullptr;
-  static inline std::string ready_;  // the skin's first request
-  static inline std::vector<std::string> requests_;
-  static inline std::map<std::string, std::string> replies_;
+  static inline FlashView* FView = nullptr;
+  static inline GtkWidget* FWindow = nullptr;
+  static inline std::string FReady;  // the skin's first request
+  static inline std::vector<std::string> FRequests;
+  static inline std::map<std::string, std::string> FReplies;
 };
 
 // Every row but addCallback (which stays inside the player; see below), twice: with each
@@ -120,10 +120,10 @@ TEST_F(GkMethods, EveryMethodSendsTheRequestOfTheTableAndConvertsTheAnswer) {
     const std::string request(row.request);
     if (request.empty()) continue;
     SCOPED_TRACE(row.method);
-    replies_.clear();
+    FReplies.clear();
     if (request.find(',') != std::string::npos) {
-      replies_["GetScreenHeight"] = "<number>768</number>";
-      replies_["GetScreenWidth"] = Str("1024");
+      FReplies["GetScreenHeight"] = "<number>768</number>";
+      FReplies["GetScreenWidth"] = Str("1024");
     }
     for (bool numbers : {false, true}) {
       std::vector<std::string> elements;
@@ -134,14 +134,14 @@ TEST_F(GkMethods, EveryMethodSendsTheRequestOfTheTableAndConvertsTheAnswer) {
 
       if (request.find(',') != std::string::npos) {
         // FullScreen: the screen's height, then its width, then the window fills the screen.
-        ASSERT_EQ(requests_.size(), 4u);
-        EXPECT_EQ(requests_[0], Invoke("GetScreenHeight"));
-        EXPECT_EQ(requests_[1], Invoke("GetScreenWidth"));
-        EXPECT_EQ(requests_[2], Invoke("SetSize", "<number>1024</number><number>768</number>"));
-        EXPECT_EQ(requests_[3], Invoke("MoveTo", "<number>0</number><number>0</number>"));
+        ASSERT_EQ(FRequests.size(), 4u);
+        EXPECT_EQ(FRequests[0], Invoke("GetScreenHeight"));
+        EXPECT_EQ(FRequests[1], Invoke("GetScreenWidth"));
+        EXPECT_EQ(FRequests[2], Invoke("SetSize", "<number>1024</number><number>768</number>"));
+        EXPECT_EQ(FRequests[3], Invoke("MoveTo", "<number>0</number><number>0</number>"));
       } else {
-        ASSERT_EQ(requests_.size(), 1u) << (requests_.empty() ? "" : requests_.back());
-        EXPECT_EQ(requests_[0], Expected(row, elements, [](const std::string& number) {
+        ASSERT_EQ(FRequests.size(), 1u) << (FRequests.empty() ? "" : FRequests.back());
+        EXPECT_EQ(FRequests[0], Expected(row, elements, [](const std::string& number) {
                     return Str(number.substr(8, number.size() - 17));  // <number>N</number> -> N
                   }));
       }
@@ -168,37 +168,37 @@ TEST_F(GkMethods, EveryMethodSendsTheRequestOfTheTableAndConvertsTheAnswer) {
 
 TEST_F(GkMethods, ArgumentsKeepTheirKindOnTheWayThroughThePlayer) {
   Run("SetBorder", {"<true/>"});
-  EXPECT_EQ(requests_.at(0), Invoke("SetBorder", "<true/>"));
+  EXPECT_EQ(FRequests.at(0), Invoke("SetBorder", "<true/>"));
   Run("SetBorder", {Str("true")});
-  EXPECT_EQ(requests_.at(0), Invoke("SetBorder", Str("true"))) << "a string stays a string";
+  EXPECT_EQ(FRequests.at(0), Invoke("SetBorder", Str("true"))) << "a string stays a string";
   Run("ShowOnTaskBar", {"<false/>"});
-  EXPECT_EQ(requests_.at(0), Invoke("ShowOnTaskBar", "<false/>"));
+  EXPECT_EQ(FRequests.at(0), Invoke("ShowOnTaskBar", "<false/>"));
   Run("MoveRight", {"<number>5</number>"});
-  EXPECT_EQ(requests_.at(0), Invoke("MoveRight", "<number>5</number>"));
+  EXPECT_EQ(FRequests.at(0), Invoke("MoveRight", "<number>5</number>"));
   Run("MoveTo", {"<number>-12.5</number>", "<number>0</number>"});
-  EXPECT_EQ(requests_.at(0), Invoke("MoveTo", "<number>-12.5</number><number>0</number>"));
+  EXPECT_EQ(FRequests.at(0), Invoke("MoveTo", "<number>-12.5</number><number>0</number>"));
   Run("SetTitle", {Str("Tom &amp; &lt;Jerry&gt; 蓝雀")});
-  EXPECT_EQ(requests_.at(0), Invoke("SetTitle", Str("Tom &amp; &lt;Jerry&gt; 蓝雀")));
+  EXPECT_EQ(FRequests.at(0), Invoke("SetTitle", Str("Tom &amp; &lt;Jerry&gt; 蓝雀")));
   Run("IniReadDateTime", {Str("a.ini"), Str("S"), Str("K"), "<number>0</number>"});
-  EXPECT_EQ(requests_.at(0), Invoke("IniReadDateTime", Str("a.ini") + Str("S") + Str("K") + Str("0")));
+  EXPECT_EQ(FRequests.at(0), Invoke("IniReadDateTime", Str("a.ini") + Str("S") + Str("K") + Str("0")));
 }
 
 TEST_F(GkMethods, AnswersArriveConvertedAsTheMethodSays) {
-  replies_["GetWidth"] = Str("300");
+  FReplies["GetWidth"] = Str("300");
   EXPECT_EQ(Run("GetWidth", {}), "<number>300</number>");
-  replies_["NewWindowTransparent"] = "<number>65553</number>";
+  FReplies["NewWindowTransparent"] = "<number>65553</number>";
   EXPECT_EQ(Run("NewWindowTransparent", {Str("t"), "<number>1</number>", "<number>2</number>", "<number>3</number>",
                                          "<number>4</number>", Str("a.swf")}),
             "<number>65553</number>");
-  replies_["IniReadBoolean"] = "<false/>";
+  FReplies["IniReadBoolean"] = "<false/>";
   EXPECT_EQ(Run("IniReadBoolean", {Str("a.ini"), Str("S"), Str("K"), "<true/>"}), "<false/>");
-  replies_["IniReadString"] = "<undefined/>";
+  FReplies["IniReadString"] = "<undefined/>";
   EXPECT_EQ(Run("IniReadString", {Str("a.ini"), Str("S"), Str("K"), Str("d")}), "<undefined/>");
-  replies_["LoadValue"] = Str("a &lt;b&gt;");
+  FReplies["LoadValue"] = Str("a &lt;b&gt;");
   EXPECT_EQ(Run("LoadValue", {Str("n")}), Str("a &lt;b&gt;"));
   // A command that sets no reply gives the movie undefined, which a number method makes NaN.
-  view_->OnFlashCall = [](const std::string& request) -> std::optional<std::string> {
-    requests_.push_back(request);
+  FView->OnFlashCall = [](const std::string& request) -> std::optional<std::string> {
+    FRequests.push_back(request);
     return std::nullopt;
   };
   EXPECT_EQ(Run("GetLeft", {}), "<number>NaN</number>");
@@ -207,22 +207,22 @@ TEST_F(GkMethods, AnswersArriveConvertedAsTheMethodSays) {
 TEST_F(GkMethods, HTTPDownloadWithoutACallbackSendsNothing) {
   const std::string url = Str("http://example.invalid/f.bin"), save = Str("f.bin"), blocks = "<number>4</number>";
   EXPECT_EQ(Run("HTTPDownload", {url, save, "<null/>", blocks}), "<undefined/>");
-  EXPECT_TRUE(requests_.empty());
+  EXPECT_TRUE(FRequests.empty());
   Run("HTTPDownload", {url, save, "<undefined/>", blocks});
-  EXPECT_TRUE(requests_.empty());
+  EXPECT_TRUE(FRequests.empty());
   Run("HTTPDownload", {url, save});
-  EXPECT_TRUE(requests_.empty());
+  EXPECT_TRUE(FRequests.empty());
   Run("HTTPDownload", {url, save, Str("onProgress"), blocks});
-  EXPECT_EQ(requests_, std::vector<std::string>{Invoke("HTTPDownload", url + save + Str("onProgress") + blocks)});
+  EXPECT_EQ(FRequests, std::vector<std::string>{Invoke("HTTPDownload", url + save + Str("onProgress") + blocks)});
 }
 
 TEST_F(GkMethods, AddCallbackMakesASkinFunctionCallableByTheHost) {
-  requests_.clear();
-  EXPECT_EQ(view_->CallFunction(Invoke("register", Str("onTick"))), "<true/>");
-  EXPECT_TRUE(requests_.empty()) << "addCallback asks the host nothing";
+  FRequests.clear();
+  EXPECT_EQ(FView->CallFunction(Invoke("register", Str("onTick"))), "<true/>");
+  EXPECT_TRUE(FRequests.empty()) << "addCallback asks the host nothing";
   // The host calls it as it calls listeners, with the instance given as `this`.
-  EXPECT_EQ(view_->CallFunction(Invoke("onTick")), Str("called onTick"));
-  EXPECT_THROW(view_->CallFunction(Invoke("onNothing")), std::runtime_error);
+  EXPECT_EQ(FView->CallFunction(Invoke("onTick")), Str("called onTick"));
+  EXPECT_THROW(FView->CallFunction(Invoke("onNothing")), std::runtime_error);
 }
 
 }  // namespace

@@ -25,47 +25,47 @@ constexpr std::uint32_t kBlue = 0x2050E0;       // its rectangle: 10,10 to 70,50
 class Desktop : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_ = std::make_unique<HostProcess>(GK_TEST_MOVIES "/host_skin.swf",
+    FHost = std::make_unique<HostProcess>(GK_TEST_MOVIES "/host_skin.swf",
                                           std::vector<std::string>{GK_TEST_MOVIES "/host_note.swf"});
     // The skin's last call titles the window "ready": by then it has set everything up.
     const bool ready = WaitUntil(
         [&] {
-          window_ = x11::FindWindow(host_->Pid(), "ready");
-          return (window_ != 0 && x11::Viewable(window_)) || !host_->Running();
+          FWindow = x11::FindWindow(FHost->Pid(), "ready");
+          return (FWindow != 0 && x11::Viewable(FWindow)) || !FHost->Running();
         },
         90000);  // a cold player starts slowly on a busy machine
-    ASSERT_TRUE(ready && window_ != 0) << "the skin did not start:\n" << host_->Log();
+    ASSERT_TRUE(ready && FWindow != 0) << "the skin did not start:\n" << FHost->Log();
     // The window manager and GTK apply position and size a little later.
     ASSERT_TRUE(WaitUntil([&] {
-      const Point at = x11::Position(window_), size = x11::Size(window_);
+      const Point at = x11::Position(FWindow), size = x11::Size(FWindow);
       return at.x == kLeft && at.y == kTop && size.x == kWidth && size.y == kHeight;
     })) << "the window is not where and as large as the skin asked";
     ASSERT_TRUE(WaitUntil([&] {
-      note_ = x11::FindWindow(host_->Pid(), "note ready");
-      return note_ != 0 && x11::Viewable(note_) && x11::Position(note_).x == kNoteLeft && x11::Size(note_).x == 80;
+      FNote = x11::FindWindow(FHost->Pid(), "note ready");
+      return FNote != 0 && x11::Viewable(FNote) && x11::Position(FNote).x == kNoteLeft && x11::Size(FNote).x == 80;
     })) << "the second window did not open";
   }
 
   void TearDown() override {
-    if (host_ && HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", host_->Log().c_str());
-    host_.reset();
+    if (FHost && HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", FHost->Log().c_str());
+    FHost.reset();
   }
 
   bool TitleBecomes(const std::string& title) {
-    return WaitUntil([&] { return x11::Title(window_) == title; });
+    return WaitUntil([&] { return x11::Title(FWindow) == title; });
   }
 
   static std::string State(unsigned long window) {
     return Shell("xprop -id " + std::to_string(window) + " _NET_WM_STATE");
   }
 
-  std::unique_ptr<HostProcess> host_;
-  unsigned long window_ = 0;  // the main window
-  unsigned long note_ = 0;    // the transparent window the skin opened
+  std::unique_ptr<HostProcess> FHost;
+  unsigned long FWindow = 0;  // the main window
+  unsigned long FNote = 0;    // the transparent window the skin opened
 };
 
 TEST_F(Desktop, TheWindowsStayAboveOtherWindowsAndHaveNoTaskbarButton) {
-  for (unsigned long window : {window_, note_}) {
+  for (unsigned long window : {FWindow, FNote}) {
     const std::string state = State(window);
     EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
     EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
@@ -100,10 +100,10 @@ TEST_F(Desktop, AClickCallsTheSkinWhichCallsTheHostBack) {
   const std::string click =
       "xdotool mousemove " + std::to_string(kLeft + 100) + " " + std::to_string(kTop + 75) + " click 1";
   Shell(click);
-  ASSERT_TRUE(TitleBecomes("clicked 1")) << x11::Title(window_);
+  ASSERT_TRUE(TitleBecomes("clicked 1")) << x11::Title(FWindow);
   // The host called the listener, which saved a value and read it back through the host; the
   // trace prints each request when it is answered, and the callback when it has returned.
-  const std::string log = host_->Log();
+  const std::string log = FHost->Log();
   const auto saved = log.find(
       "<invoke name=\"SaveValue\" returntype=\"xml\"><arguments><string>clicks</string>"
       "<string>1</string></arguments></invoke>");
@@ -120,7 +120,7 @@ TEST_F(Desktop, AClickCallsTheSkinWhichCallsTheHostBack) {
             std::string::npos)
       << line;
   Shell(click);
-  EXPECT_TRUE(TitleBecomes("clicked 2")) << x11::Title(window_);
+  EXPECT_TRUE(TitleBecomes("clicked 2")) << x11::Title(FWindow);
 }
 
 TEST_F(Desktop, TheHotkeyHidesEveryWindowAndShowsTheMainWindowAgainWhateverTheLockKeys) {
@@ -128,23 +128,23 @@ TEST_F(Desktop, TheHotkeyHidesEveryWindowAndShowsTheMainWindowAgainWhateverTheLo
   Shell("xdotool key Num_Lock");
   Shell("xdotool key ctrl+F1");
   Shell("xdotool key Num_Lock");
-  ASSERT_TRUE(WaitUntil([&] { return !x11::Viewable(window_) && !x11::Viewable(note_); }))
+  ASSERT_TRUE(WaitUntil([&] { return !x11::Viewable(FWindow) && !x11::Viewable(FNote); }))
       << "Ctrl+F1 with Num Lock on did not hide the windows";
   Shell("xdotool key Caps_Lock");
   Shell("xdotool key ctrl+F1");
   Shell("xdotool key Caps_Lock");
-  ASSERT_TRUE(WaitUntil([&] { return x11::Viewable(window_); }))
+  ASSERT_TRUE(WaitUntil([&] { return x11::Viewable(FWindow); }))
       << "Ctrl+F1 with Caps Lock on did not show the main window again";
   // Shown where it was, still above the others; the second window stays hidden.
-  EXPECT_EQ(x11::Position(window_).x, kLeft);
-  EXPECT_EQ(x11::Position(window_).y, kTop);
+  EXPECT_EQ(x11::Position(FWindow).x, kLeft);
+  EXPECT_EQ(x11::Position(FWindow).y, kTop);
   // The window manager sets the state of a window it maps again a moment after the map.
   std::string state;
   EXPECT_TRUE(WaitUntil([&] {
-    state = State(window_);
+    state = State(FWindow);
     return state.find("_NET_WM_STATE_ABOVE") != std::string::npos;
   })) << state;
-  EXPECT_FALSE(x11::Viewable(note_));
+  EXPECT_FALSE(x11::Viewable(FNote));
 }
 
 TEST_F(Desktop, DraggingMovesTheWindowWithTheCursor) {
@@ -157,12 +157,12 @@ TEST_F(Desktop, DraggingMovesTheWindowWithTheCursor) {
   drag += " mouseup 1";
   Shell(drag);
   // The release is also a click: once the skin has heard it, the drag is over.
-  ASSERT_TRUE(TitleBecomes("clicked 1")) << x11::Title(window_);
+  ASSERT_TRUE(TitleBecomes("clicked 1")) << x11::Title(FWindow);
   ASSERT_TRUE(WaitUntil([&] {
-    const Point p = x11::Position(window_);
+    const Point p = x11::Position(FWindow);
     return p.x == kLeft + 60 && p.y == kTop + 45;
-  })) << x11::Position(window_).x
-      << "," << x11::Position(window_).y;
+  })) << x11::Position(FWindow).x
+      << "," << x11::Position(FWindow).y;
   // And the skin's drawing went with it.
   EXPECT_TRUE(WaitUntil([] { return Near(x11::ScreenPixel(kLeft + 60 + 100, kTop + 45 + 75), kRed); }));
 }

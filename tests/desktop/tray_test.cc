@@ -18,25 +18,25 @@ class Tray : public ::testing::Test {
  protected:
   void SetUp() override {
     // The tray must run before the program, so the icon finds it when it is shown.
-    tray_ =
+    FTray =
         std::stoi(Shell("trayer --edge top --align right --widthtype request --height 24 --expand false "
                         ">/dev/null 2>&1 & echo $!"));
     ASSERT_TRUE(WaitUntil([&] { return !PanelWindow().empty(); })) << "the system tray did not start";
-    host_ = std::make_unique<HostProcess>(GK_TEST_MOVIES "/tray_skin.swf");
+    FHost = std::make_unique<HostProcess>(GK_TEST_MOVIES "/tray_skin.swf");
     ASSERT_TRUE(WaitUntil(
         [&] {
-          window_ = x11::FindWindow(host_->Pid(), "ready");
-          return window_ != 0 || !host_->Running();
+          FWindow = x11::FindWindow(FHost->Pid(), "ready");
+          return FWindow != 0 || !FHost->Running();
         },
         90000))
-        << host_->Log();
-    ASSERT_NE(window_, 0u) << "the skin did not start:\n" << host_->Log();
+        << FHost->Log();
+    ASSERT_NE(FWindow, 0u) << "the skin did not start:\n" << FHost->Log();
   }
 
   void TearDown() override {
-    if (host_ && HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", host_->Log().c_str());
-    host_.reset();
-    if (tray_ > 0) ::kill(tray_, SIGTERM);
+    if (FHost && HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", FHost->Log().c_str());
+    FHost.reset();
+    if (FTray > 0) ::kill(FTray, SIGTERM);
   }
 
   static std::string PanelWindow() { return Shell("xdotool search --name '^panel$' | head -n 1"); }
@@ -52,25 +52,25 @@ class Tray : public ::testing::Test {
   }
 
   bool TitleBecomes(const std::string& title) {
-    return WaitUntil([&] { return x11::Title(window_) == title; });
+    return WaitUntil([&] { return x11::Title(FWindow) == title; });
   }
 
-  pid_t tray_ = -1;
-  std::unique_ptr<HostProcess> host_;
-  unsigned long window_ = 0;
+  pid_t FTray = -1;
+  std::unique_ptr<HostProcess> FHost;
+  unsigned long FWindow = 0;
 };
 
 TEST_F(Tray, ClicksOnTheIconAndItsMenuReachTheSkin) {
   ClickIcon(1);
-  EXPECT_TRUE(TitleBecomes("tray left")) << x11::Title(window_);
+  EXPECT_TRUE(TitleBecomes("tray left")) << x11::Title(FWindow);
 
   // With the menu attached a right click opens it instead of being reported.
   const int before = VisibleWindowsOfProgram();
   ClickIcon(3);
   ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsOfProgram() > before; })) << "the tray menu did not open";
-  EXPECT_NE(x11::Title(window_), "tray right");
+  EXPECT_NE(x11::Title(FWindow), "tray right");
   Shell("xdotool key Down Return");  // the skin's item comes first
-  EXPECT_TRUE(TitleBecomes("menu picked")) << x11::Title(window_);
+  EXPECT_TRUE(TitleBecomes("menu picked")) << x11::Title(FWindow);
 
   // The item's function took the menu away: now the right click is the skin's to hear. A click
   // while the closing menu still holds the pointer goes nowhere, so it may take another.
@@ -78,9 +78,9 @@ TEST_F(Tray, ClicksOnTheIconAndItsMenuReachTheSkin) {
   bool heard = false;
   for (int attempt = 0; attempt < 5 && !heard; ++attempt) {
     ClickIcon(3);
-    heard = WaitUntil([&] { return x11::Title(window_) == "tray right"; }, 5000);
+    heard = WaitUntil([&] { return x11::Title(FWindow) == "tray right"; }, 5000);
   }
-  EXPECT_TRUE(heard) << x11::Title(window_);
+  EXPECT_TRUE(heard) << x11::Title(FWindow);
   EXPECT_EQ(VisibleWindowsOfProgram(), before) << "a right click opened the menu it no longer has";
 }
 

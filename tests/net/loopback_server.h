@@ -34,45 +34,45 @@ class LoopbackServer {
       ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
       listening = sock;
     });
-    port_ = server.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0 || ::listen(listening, 128) != 0) throw std::runtime_error("cannot listen on 127.0.0.1");
-    thread_ = std::thread([this] { server.listen_after_bind(); });
+    FPort = server.bind_to_any_port("127.0.0.1");
+    if (FPort <= 0 || ::listen(listening, 128) != 0) throw std::runtime_error("cannot listen on 127.0.0.1");
+    FThread = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void Stop() {
-    if (!thread_.joinable()) return;
+    if (!FThread.joinable()) return;
     server.stop();
-    thread_.join();
+    FThread.join();
   }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(FPort) + path; }
 
   httplib::Server server;
 
  private:
-  int port_ = 0;
-  std::thread thread_;
+  int FPort = 0;
+  std::thread FThread;
 };
 
 // Accepts connections (the kernel does, into its backlog) and never reads or answers them.
 class SilentServer {
  public:
   SilentServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    FFd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd_, 16) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    if (FFd < 0 || ::bind(FFd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(FFd, 16) != 0 ||
+        ::getsockname(FFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
       throw std::runtime_error("cannot listen on 127.0.0.1");
-    port_ = ntohs(addr.sin_port);
+    FPort = ntohs(addr.sin_port);
   }
-  ~SilentServer() { ::close(fd_); }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  ~SilentServer() { ::close(FFd); }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(FPort) + path; }
 
  private:
-  int fd_ = -1;
-  int port_ = 0;
+  int FFd = -1;
+  int FPort = 0;
 };
 
 // Sets a flag when it goes out of scope, so server handlers that wait for the flag end even when

@@ -93,24 +93,24 @@ bool Machine::ToBoolean(const Value& v) {
   return std::holds_alternative<ObjectPtr>(v);
 }
 
-Machine::Machine() : global_(NewObject()) {
-  global_->props["Number"] =
+Machine::Machine() : FGlobal(NewObject()) {
+  FGlobal->props["Number"] =
       NewNative([](const Value&, const std::vector<Value>& a) -> Value { return a.empty() ? 0.0 : ToNumber(a[0]); });
-  global_->props["String"] = NewNative(
+  FGlobal->props["String"] = NewNative(
       [](const Value&, const std::vector<Value>& a) -> Value { return a.empty() ? std::string() : ToString(a[0]); });
-  global_->props["Boolean"] =
+  FGlobal->props["Boolean"] =
       NewNative([](const Value&, const std::vector<Value>& a) -> Value { return a.empty() ? false : ToBoolean(a[0]); });
-  global_->props["Object"] = NewNative([](const Value&, const std::vector<Value>&) -> Value { return Undefined{}; });
+  FGlobal->props["Object"] = NewNative([](const Value&, const std::vector<Value>&) -> Value { return Undefined{}; });
 }
 
 ObjectPtr Machine::NewObject() const {
   auto o = std::make_shared<Object>();
-  objects_.push_back(o);
+  FObjects.push_back(o);
   return o;
 }
 
 Machine::~Machine() {
-  for (auto& weak : objects_) {
+  for (auto& weak : FObjects) {
     if (auto o = weak.lock()) {
       o->props.clear();
       o->proto.reset();
@@ -147,11 +147,11 @@ void Machine::RunFrameScript(std::span<const std::uint8_t> block) {
   auto code = std::make_shared<Code>();
   code->actions = DecodeActions(block);
   for (size_t i = 0; i < code->actions.size(); ++i) code->indexByOffset[code->actions[i].offset] = i;
-  root_ = NewObject();
-  root_->props["_visible"] = true;
-  rootScope_ = std::make_shared<Scope>(Scope{root_, nullptr});
-  stopped_ = false;
-  if (!code->actions.empty()) Execute(code, 0, SIZE_MAX, rootScope_, root_);
+  FRoot = NewObject();
+  FRoot->props["_visible"] = true;
+  rootScope_ = std::make_shared<Scope>(Scope{FRoot, nullptr});
+  FStopped = false;
+  if (!code->actions.empty()) Execute(code, 0, SIZE_MAX, rootScope_, FRoot);
 }
 
 size_t Code::IndexAt(size_t offset) const {
@@ -164,11 +164,11 @@ Value Machine::Call(const Value& function, const Value& self, const std::vector<
   auto f = AsObject(function);
   if (!f || !f->isFunction) Fail("call of a " + TypeOf(function) + " value, not a function");
   if (f->native) return f->native(self, args);
-  if (++depth_ > 200) Fail("call depth exceeded");
+  if (++FDepth > 200) Fail("call depth exceeded");
   auto locals = NewObject();
   for (size_t i = 0; i < f->params.size(); ++i) locals->props[f->params[i]] = i < args.size() ? args[i] : Undefined{};
   Value result = Execute(f->code, f->bodyStart, f->bodyEnd, std::make_shared<Scope>(Scope{locals, f->scope}), self);
-  --depth_;
+  --FDepth;
   return result;
 }
 
@@ -190,12 +190,12 @@ Value Machine::Construct(const Value& ctor, const std::vector<Value>& args) {
 
 Value Machine::GetVariable(const std::string& name, const std::shared_ptr<Scope>& scope, const Value& self) const {
   if (name == "this") return self;
-  if (name == "_global") return global_;
-  if (name == "_root") return root_;
+  if (name == "_global") return FGlobal;
+  if (name == "_root") return FRoot;
   for (const Scope* s = scope.get(); s; s = s->parent.get()) {
     if (auto it = s->vars->props.find(name); it != s->vars->props.end()) return it->second;
   }
-  return global_->Get(name);
+  return FGlobal->Get(name);
 }
 
 // An existing variable is changed where it lives; a new one goes to the timeline.
@@ -206,7 +206,7 @@ void Machine::SetVariable(const std::string& name, const Value& v, const std::sh
       return;
     }
   }
-  root_->props[name] = v;
+  FRoot->props[name] = v;
 }
 
 Value Machine::Execute(const std::shared_ptr<const Code>& code, size_t start, size_t end,
@@ -260,7 +260,7 @@ Value Machine::Execute(const std::shared_ptr<const Code>& code, size_t start, si
               break;
             case op::PushType::Register:
               if (v.index >= 4) Fail("register out of range");
-              stack.push_back(registers_[v.index]);
+              stack.push_back(FRegisters[v.index]);
               break;
           }
         }
@@ -282,16 +282,16 @@ Value Machine::Execute(const std::shared_ptr<const Code>& code, size_t start, si
       }
       case op::StoreRegister:
         if (a.reg >= 4 || stack.empty()) Fail("bad StoreRegister");
-        registers_[a.reg] = stack.back();
+        FRegisters[a.reg] = stack.back();
         break;
       case op::Stop:
-        stopped_ = true;
+        FStopped = true;
         break;
       case op::Play:
-        stopped_ = false;
+        FStopped = false;
         break;
       case op::Trace:
-        traces_.push_back(ToString(pop()));
+        FTraces.push_back(ToString(pop()));
         break;
       case op::GetVariable: {
         std::string name = ToString(pop());
@@ -331,7 +331,7 @@ Value Machine::Execute(const std::shared_ptr<const Code>& code, size_t start, si
       case op::CallFunction: {
         std::string name = ToString(pop());
         auto args = popArgs(pop());
-        stack.push_back(Call(GetVariable(name, scope, self), root_, args));
+        stack.push_back(Call(GetVariable(name, scope, self), FRoot, args));
         break;
       }
       case op::CallMethod: {
@@ -339,7 +339,7 @@ Value Machine::Execute(const std::shared_ptr<const Code>& code, size_t start, si
         Value object = pop();
         auto args = popArgs(pop());
         if (std::holds_alternative<Undefined>(name) || ToString(name).empty())
-          stack.push_back(Call(object, root_, args));
+          stack.push_back(Call(object, FRoot, args));
         else
           stack.push_back(CallMethod(object, ToString(name), args));
         break;

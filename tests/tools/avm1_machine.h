@@ -72,13 +72,13 @@ class Machine {
   Value Call(const Value& function, const Value& self, const std::vector<Value>& args);
   Value CallMethod(const Value& object, const std::string& name, const std::vector<Value>& args);
 
-  ObjectPtr global() const { return global_; }
-  ObjectPtr root() const { return root_; }
+  ObjectPtr global() const { return FGlobal; }
+  ObjectPtr root() const { return FRoot; }
   ObjectPtr NewObject() const;
   ObjectPtr NewNative(NativeFunction f) const;
 
-  bool stopped() const { return stopped_; }
-  const std::vector<std::string>& traces() const { return traces_; }
+  bool stopped() const { return FStopped; }
+  const std::vector<std::string>& traces() const { return FTraces; }
 
   static double ToNumber(const Value& v);
   static std::string ToString(const Value& v);
@@ -93,14 +93,14 @@ class Machine {
   ObjectPtr MakeFunction(const std::shared_ptr<const Code>& code, const Action& a,
                          const std::shared_ptr<Scope>& scope) const;
 
-  mutable std::vector<std::weak_ptr<Object>> objects_;
-  ObjectPtr global_;
-  ObjectPtr root_;
+  mutable std::vector<std::weak_ptr<Object>> FObjects;
+  ObjectPtr FGlobal;
+  ObjectPtr FRoot;
   std::shared_ptr<Scope> rootScope_;
-  Value registers_[4];
-  bool stopped_ = false;
-  std::vector<std::string> traces_;
-  int depth_ = 0;
+  Value FRegisters[4];
+  bool FStopped = false;
+  std::vector<std::string> FTraces;
+  int FDepth = 0;
 };
 
 }  // namespace gk::swf::testing

@@ -38,96 +38,96 @@ std::span<const std::uint8_t> OnlyFrameScript(const SwfFile& swf) {
 class BridgeMovie : public ::testing::Test {
  protected:
   void SetUp() override {
-    swf_ = ReadSwf(gk::resources::FindResource("SWF", "GLIMMERKIT1"));
-    machine_ = std::make_unique<Machine>();
+    FSwf = ReadSwf(gk::resources::FindResource("SWF", "GLIMMERKIT1"));
+    FMachine = std::make_unique<Machine>();
     InstallExternalInterface();
-    machine_->RunFrameScript(OnlyFrameScript(swf_));
-    gk_ = machine_->global()->Get("GK");
+    FMachine->RunFrameScript(OnlyFrameScript(FSwf));
+    FGk = FMachine->global()->Get("GK");
   }
 
   // flash.external.ExternalInterface with call() recording requests and answering from
-  // `answers_`, and addCallback() recording registrations.
+  // `FAnswers`, and addCallback() recording registrations.
   void InstallExternalInterface() {
-    auto flash = machine_->NewObject();
-    auto external = machine_->NewObject();
-    auto ei = machine_->NewObject();
-    machine_->global()->props["flash"] = flash;
+    auto flash = FMachine->NewObject();
+    auto external = FMachine->NewObject();
+    auto ei = FMachine->NewObject();
+    FMachine->global()->props["flash"] = flash;
     flash->props["external"] = external;
     external->props["ExternalInterface"] = ei;
-    ei->props["call"] = machine_->NewNative([this](const Value&, const std::vector<Value>& args) -> Value {
+    ei->props["call"] = FMachine->NewNative([this](const Value&, const std::vector<Value>& args) -> Value {
       HostRequest r{Machine::ToString(args.at(0)), {args.begin() + 1, args.end()}};
-      requests_.push_back(r);
-      auto it = answers_.find(r.name);
-      return it == answers_.end() ? defaultAnswer_ : it->second;
+      FRequests.push_back(r);
+      auto it = FAnswers.find(r.name);
+      return it == FAnswers.end() ? defaultAnswer_ : it->second;
     });
-    ei->props["addCallback"] = machine_->NewNative([this](const Value&, const std::vector<Value>& args) -> Value {
-      callbacks_.push_back(args);
+    ei->props["addCallback"] = FMachine->NewNative([this](const Value&, const std::vector<Value>& args) -> Value {
+      FCallbacks.push_back(args);
       return true;
     });
   }
 
   Value Call(const std::string& method, const std::vector<Value>& args) {
-    return machine_->CallMethod(gk_, method, args);
+    return FMachine->CallMethod(FGk, method, args);
   }
 
   std::vector<std::string> RequestNames() const {
     std::vector<std::string> names;
-    for (const auto& r : requests_) names.push_back(r.name);
+    for (const auto& r : FRequests) names.push_back(r.name);
     return names;
   }
 
-  SwfFile swf_;
-  std::unique_ptr<Machine> machine_;
-  Value gk_;
-  std::vector<HostRequest> requests_;
-  std::vector<std::vector<Value>> callbacks_;
-  std::map<std::string, Value> answers_;
+  SwfFile FSwf;
+  std::unique_ptr<Machine> FMachine;
+  Value FGk;
+  std::vector<HostRequest> FRequests;
+  std::vector<std::vector<Value>> FCallbacks;
+  std::map<std::string, Value> FAnswers;
   Value defaultAnswer_ = std::string("7");
 };
 
 TEST_F(BridgeMovie, IsAOneFrameVersion8MovieOfOnePixelOnWhite) {
-  EXPECT_EQ(swf_.header.version, 8);
-  EXPECT_EQ(swf_.header.frame, (Rect{0, 20, 0, 20}));
-  EXPECT_EQ(swf_.header.frameCount, 1);
+  EXPECT_EQ(FSwf.header.version, 8);
+  EXPECT_EQ(FSwf.header.frame, (Rect{0, 20, 0, 20}));
+  EXPECT_EQ(FSwf.header.frameCount, 1);
   std::vector<std::uint16_t> codes;
-  for (const Tag& t : swf_.tags) codes.push_back(t.code);
+  for (const Tag& t : FSwf.tags) codes.push_back(t.code);
   EXPECT_EQ(codes, (std::vector<std::uint16_t>{tag::FileAttributes, tag::SetBackgroundColor, tag::DoAction,
                                                tag::ShowFrame, tag::End}));
-  EXPECT_EQ(swf_.tags[0].body, (Bytes{0, 0, 0, 0})) << "no file-attribute flags";
-  EXPECT_EQ(swf_.tags[1].body, (Bytes{0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(FSwf.tags[0].body, (Bytes{0, 0, 0, 0})) << "no file-attribute flags";
+  EXPECT_EQ(FSwf.tags[1].body, (Bytes{0xFF, 0xFF, 0xFF}));
 }
 
 TEST_F(BridgeMovie, FrameScriptStopsHidesRootAndDefinesGK) {
   // The timeline stops before anything else runs.
-  auto actions = DecodeActions(OnlyFrameScript(swf_));
+  auto actions = DecodeActions(OnlyFrameScript(FSwf));
   ASSERT_GE(actions.size(), 2u);
   EXPECT_EQ(actions[0].code, op::ConstantPool);
   EXPECT_EQ(actions[1].code, op::Stop);
-  EXPECT_TRUE(machine_->stopped());
-  EXPECT_EQ(machine_->root()->Get("_visible"), Value(false));
-  auto cls = std::get<ObjectPtr>(machine_->global()->Get("$gkClass"));
+  EXPECT_TRUE(FMachine->stopped());
+  EXPECT_EQ(FMachine->root()->Get("_visible"), Value(false));
+  auto cls = std::get<ObjectPtr>(FMachine->global()->Get("$gkClass"));
   ASSERT_TRUE(cls->isFunction);
-  auto gk = std::get<ObjectPtr>(gk_);
+  auto gk = std::get<ObjectPtr>(FGk);
   EXPECT_EQ(gk->proto, std::get<ObjectPtr>(cls->Get("prototype")));
   EXPECT_TRUE(gk->props.count("__constructor__") == 1 && gk->props.size() == 1) << "instances have no fields";
-  EXPECT_TRUE(requests_.empty()) << "loading the movie asks the host nothing";
+  EXPECT_TRUE(FRequests.empty()) << "loading the movie asks the host nothing";
 }
 
 TEST_F(BridgeMovie, SecondLoadIntoTheSamePlayerChangesNothing) {
-  auto gk = std::get<ObjectPtr>(gk_);
+  auto gk = std::get<ObjectPtr>(FGk);
   auto proto = gk->proto;
-  machine_->RunFrameScript(OnlyFrameScript(swf_));
-  EXPECT_EQ(std::get<ObjectPtr>(machine_->global()->Get("GK")), gk);
+  FMachine->RunFrameScript(OnlyFrameScript(FSwf));
+  EXPECT_EQ(std::get<ObjectPtr>(FMachine->global()->Get("GK")), gk);
   EXPECT_EQ(gk->proto, proto);
-  EXPECT_EQ(std::get<ObjectPtr>(machine_->global()->Get("$gkClass"))->Get("prototype"), Value(proto));
-  EXPECT_TRUE(machine_->stopped());
-  EXPECT_EQ(machine_->root()->Get("_visible"), Value(false)) << "the new root is hidden too";
+  EXPECT_EQ(std::get<ObjectPtr>(FMachine->global()->Get("$gkClass"))->Get("prototype"), Value(proto));
+  EXPECT_TRUE(FMachine->stopped());
+  EXPECT_EQ(FMachine->root()->Get("_visible"), Value(false)) << "the new root is hidden too";
 }
 
 TEST_F(BridgeMovie, DefinesExactlyTheMethodsOfTheTable) {
   std::set<std::string> expected, actual;
   for (const auto& row : kMethods) expected.insert(row.method);
-  for (const auto& [name, value] : std::get<ObjectPtr>(gk_)->proto->props) actual.insert(name);
+  for (const auto& [name, value] : std::get<ObjectPtr>(FGk)->proto->props) actual.insert(name);
   EXPECT_EQ(kMethods.size(), 80u);
   EXPECT_EQ(actual, expected);
 }
@@ -135,19 +135,19 @@ TEST_F(BridgeMovie, DefinesExactlyTheMethodsOfTheTable) {
 TEST_F(BridgeMovie, EachMethodSendsItsRequestAndConvertsTheAnswer) {
   for (const auto& row : kMethods) {
     SCOPED_TRACE(row.method);
-    auto method = std::get<ObjectPtr>(std::get<ObjectPtr>(gk_)->Get(row.method));
+    auto method = std::get<ObjectPtr>(std::get<ObjectPtr>(FGk)->Get(row.method));
     EXPECT_EQ(method->params, row.params);
 
     // Distinct numbers per parameter show order; the answer "7" shows the conversion.
     std::vector<Value> args;
     for (size_t i = 0; i < row.params.size(); ++i) args.push_back(10.0 + static_cast<double>(i));
-    requests_.clear();
+    FRequests.clear();
     Value result = Call(row.method, args);
 
     std::string requestNames;
     for (const auto& name : RequestNames()) requestNames += (requestNames.empty() ? "" : ",") + name;
     EXPECT_EQ(requestNames, row.request);
-    if (requests_.size() == 1) {
+    if (FRequests.size() == 1) {
       std::vector<Value> expectedArgs;
       for (const std::string& arg : row.args) {
         bool stringify = arg.starts_with("String(");
@@ -156,7 +156,7 @@ TEST_F(BridgeMovie, EachMethodSendsItsRequestAndConvertsTheAnswer) {
         expectedArgs.push_back(stringify ? Value(Machine::ToString(args.at(static_cast<size_t>(at))))
                                          : args.at(static_cast<size_t>(at)));
       }
-      EXPECT_EQ(requests_[0].args, expectedArgs);
+      EXPECT_EQ(FRequests[0].args, expectedArgs);
     }
 
     if (std::string(row.request).empty()) continue;  // addCallback: its own test
@@ -181,10 +181,10 @@ TEST_F(BridgeMovie, ArgumentsKeepTheirKind) {
   Call("SetBorder", {std::string("true")});
   Call("SetBorder", {true});
   Call("ShowOnTaskBar", {Null{}});
-  ASSERT_EQ(requests_.size(), 3u);
-  EXPECT_EQ(requests_[0].args, (std::vector<Value>{std::string("true")}));
-  EXPECT_EQ(requests_[1].args, (std::vector<Value>{true}));
-  EXPECT_EQ(requests_[2].args, (std::vector<Value>{Null{}}));
+  ASSERT_EQ(FRequests.size(), 3u);
+  EXPECT_EQ(FRequests[0].args, (std::vector<Value>{std::string("true")}));
+  EXPECT_EQ(FRequests[1].args, (std::vector<Value>{true}));
+  EXPECT_EQ(FRequests[2].args, (std::vector<Value>{Null{}}));
 }
 
 TEST_F(BridgeMovie, AnswersPassThroughTheirConversion) {
@@ -215,8 +215,8 @@ TEST_F(BridgeMovie, AnswersPassThroughTheirConversion) {
 
 TEST_F(BridgeMovie, IniReadDateTimeSendsItsDefaultAsAString) {
   Call("IniReadDateTime", {std::string("a.ini"), std::string("S"), std::string("K"), 0.0});
-  ASSERT_EQ(requests_.size(), 1u);
-  EXPECT_EQ(requests_[0].args.at(3), Value(std::string("0")));
+  ASSERT_EQ(FRequests.size(), 1u);
+  EXPECT_EQ(FRequests[0].args.at(3), Value(std::string("0")));
 }
 
 TEST_F(BridgeMovie, HTTPDownloadWithoutCallbackSendsNothing) {
@@ -225,30 +225,30 @@ TEST_F(BridgeMovie, HTTPDownloadWithoutCallbackSendsNothing) {
     Call("HTTPDownload", {std::string("http://x/f"), std::string("f"), callback, 4.0});
   }
   Call("HTTPDownload", {std::string("http://x/f"), std::string("f")});  // CallBack not passed at all
-  EXPECT_TRUE(requests_.empty());
+  EXPECT_TRUE(FRequests.empty());
   Call("HTTPDownload", {std::string("http://x/f"), std::string("f"), std::string(""), 4.0});
   EXPECT_EQ(RequestNames(), std::vector<std::string>{"HTTPDownload"}) << "an empty name is still a callback";
 }
 
 TEST_F(BridgeMovie, FullScreenSizesTheWindowToTheScreenAndMovesItHome) {
-  answers_["GetScreenHeight"] = std::string("768");
-  answers_["GetScreenWidth"] = 1024.0;
+  FAnswers["GetScreenHeight"] = std::string("768");
+  FAnswers["GetScreenWidth"] = 1024.0;
   EXPECT_EQ(Call("FullScreen", {}), Value(Undefined{}));
   ASSERT_EQ(RequestNames(), (std::vector<std::string>{"GetScreenHeight", "GetScreenWidth", "SetSize", "MoveTo"}));
-  EXPECT_TRUE(requests_[0].args.empty());
-  EXPECT_TRUE(requests_[1].args.empty());
-  EXPECT_EQ(requests_[2].args, (std::vector<Value>{1024.0, 768.0}));
-  EXPECT_EQ(requests_[3].args, (std::vector<Value>{0.0, 0.0}));
+  EXPECT_TRUE(FRequests[0].args.empty());
+  EXPECT_TRUE(FRequests[1].args.empty());
+  EXPECT_EQ(FRequests[2].args, (std::vector<Value>{1024.0, 768.0}));
+  EXPECT_EQ(FRequests[3].args, (std::vector<Value>{0.0, 0.0}));
 }
 
 TEST_F(BridgeMovie, AddCallbackRegistersWithThePlayerAndReturnsItsResult) {
-  auto skin = machine_->NewObject();
-  auto handler = machine_->NewNative([](const Value&, const std::vector<Value>&) -> Value { return Undefined{}; });
+  auto skin = FMachine->NewObject();
+  auto handler = FMachine->NewNative([](const Value&, const std::vector<Value>&) -> Value { return Undefined{}; });
   Value result = Call("addCallback", {std::string("onTick"), skin, handler});
   EXPECT_EQ(result, Value(true));
-  EXPECT_TRUE(requests_.empty());
-  ASSERT_EQ(callbacks_.size(), 1u);
-  EXPECT_EQ(callbacks_[0], (std::vector<Value>{std::string("onTick"), skin, handler}));
+  EXPECT_TRUE(FRequests.empty());
+  ASSERT_EQ(FCallbacks.size(), 1u);
+  EXPECT_EQ(FCallbacks[0], (std::vector<Value>{std::string("onTick"), skin, handler}));
 }
 
 // A skin as skin authors write them, loaded after the bridge into the same player.
@@ -267,26 +267,26 @@ function onClick() {
 GK.addCallback("onClick", null, onClick);
 GK.AddListenLClick("onClick");
 )";
-  answers_["GetScreenWidth"] = 1024.0;
-  answers_["IniReadInteger"] = std::string("3");
+  FAnswers["GetScreenWidth"] = 1024.0;
+  FAnswers["IniReadInteger"] = std::string("3");
   Bytes skinScript = ScriptOfCompiledMovie(skin);
-  machine_->RunFrameScript(skinScript);
+  FMachine->RunFrameScript(skinScript);
 
   ASSERT_EQ(RequestNames(), (std::vector<std::string>{"GetScreenWidth", "SetSize", "MoveTo", "SetDragEnable",
                                                       "IniReadInteger", "AddListenLClick"}));
-  EXPECT_EQ(requests_[1].args, (std::vector<Value>{300.0, 200.0}));
-  EXPECT_EQ(requests_[2].args, (std::vector<Value>{714.0, 10.0}));
-  EXPECT_EQ(requests_[3].args, (std::vector<Value>{true}));
-  EXPECT_EQ(requests_[4].args,
+  EXPECT_EQ(FRequests[1].args, (std::vector<Value>{300.0, 200.0}));
+  EXPECT_EQ(FRequests[2].args, (std::vector<Value>{714.0, 10.0}));
+  EXPECT_EQ(FRequests[3].args, (std::vector<Value>{true}));
+  EXPECT_EQ(FRequests[4].args,
             (std::vector<Value>{std::string("demo.ini"), std::string("Skin"), std::string("Clicks"), 0.0}));
-  EXPECT_EQ(requests_[5].args, (std::vector<Value>{std::string("onClick")}));
+  EXPECT_EQ(FRequests[5].args, (std::vector<Value>{std::string("onClick")}));
 
   // The host calls the registered function when the listener fires.
-  ASSERT_EQ(callbacks_.size(), 1u);
-  requests_.clear();
-  machine_->Call(callbacks_[0].at(2), callbacks_[0].at(1), {});
+  ASSERT_EQ(FCallbacks.size(), 1u);
+  FRequests.clear();
+  FMachine->Call(FCallbacks[0].at(2), FCallbacks[0].at(1), {});
   ASSERT_EQ(RequestNames(), std::vector<std::string>{"IniWriteInteger"});
-  EXPECT_EQ(requests_[0].args.at(3), Value(4.0));
+  EXPECT_EQ(FRequests[0].args.at(3), Value(4.0));
 }
 
 TEST(ResourceTable, FindsTheBridgeMovieIgnoringCaseAndRejectsUnknownNames) {

@@ -22,7 +22,7 @@ class ActionBuilder {
   };
 
   // Source line of what is emitted next; branches remember it for error messages.
-  void SetLine(int line) { line_ = line; }
+  void SetLine(int line) { FLine = line; }
 
   struct Label {
     int id;
@@ -58,19 +58,19 @@ class ActionBuilder {
   void EndPushValue();
   void BeginAction(std::uint8_t code, size_t payloadSize);
 
-  Bytes code_;
+  Bytes FCode;
   size_t openPush_ = SIZE_MAX;  // offset of the Push that later values may join
-  std::vector<std::string> pool_;
+  std::vector<std::string> FPool;
   std::map<std::string, unsigned> poolIndex_;
   size_t poolBytes_ = 2;
-  std::vector<size_t> labels_;  // bound offsets, SIZE_MAX while unbound
+  std::vector<size_t> FLabels;  // bound offsets, SIZE_MAX while unbound
   struct Patch {
     size_t at;  // offset of the s16 branch field
     int label;
     int line;
   };
-  std::vector<Patch> patches_;
-  int line_ = 0;
+  std::vector<Patch> FPatches;
+  int FLine = 0;
 };
 
 }  // namespace gk::swf

@@ -10,43 +10,43 @@ namespace gk::swf {
 
 class BitWriter {
  public:
-  explicit BitWriter(Bytes& out) : out_(out) {}
+  explicit BitWriter(Bytes& out) : FOut(out) {}
   ~BitWriter() { Flush(); }
 
   void Put(std::uint32_t value, int bits) {
     for (int i = bits - 1; i >= 0; --i) {
-      acc_ = static_cast<std::uint8_t>((acc_ << 1) | ((value >> i) & 1));
-      if (++count_ == 8) {
-        out_.push_back(acc_);
-        acc_ = 0;
-        count_ = 0;
+      FAcc = static_cast<std::uint8_t>((FAcc << 1) | ((value >> i) & 1));
+      if (++FCount == 8) {
+        FOut.push_back(FAcc);
+        FAcc = 0;
+        FCount = 0;
       }
     }
   }
   void PutSigned(std::int32_t value, int bits) { Put(static_cast<std::uint32_t>(value), bits); }
   void Flush() {
-    if (count_ > 0) Put(0, 8 - count_);
+    if (FCount > 0) Put(0, 8 - FCount);
   }
 
  private:
-  Bytes& out_;
-  std::uint8_t acc_ = 0;
-  int count_ = 0;
+  Bytes& FOut;
+  std::uint8_t FAcc = 0;
+  int FCount = 0;
 };
 
 class BitReader {
  public:
-  explicit BitReader(ByteReader& in) : in_(in) {}
+  explicit BitReader(ByteReader& in) : FIn(in) {}
 
   std::uint32_t Get(int bits) {
     std::uint32_t v = 0;
     for (int i = 0; i < bits; ++i) {
-      if (left_ == 0) {
-        byte_ = in_.U8();
-        left_ = 8;
+      if (FLeft == 0) {
+        FByte = FIn.U8();
+        FLeft = 8;
       }
-      --left_;
-      v = (v << 1) | ((byte_ >> left_) & 1);
+      --FLeft;
+      v = (v << 1) | ((FByte >> FLeft) & 1);
     }
     return v;
   }
@@ -58,9 +58,9 @@ class BitReader {
   }
 
  private:
-  ByteReader& in_;
-  std::uint8_t byte_ = 0;
-  int left_ = 0;
+  ByteReader& FIn;
+  std::uint8_t FByte = 0;
+  int FLeft = 0;
 };
 
 // Bits needed to hold every value as a signed field.

@@ -46,16 +46,16 @@ inline void PutAvm1Double(Bytes& b, double d) {
 // Sequential reader over a byte range; every read past the end throws FormatError.
 class ByteReader {
  public:
-  explicit ByteReader(std::span<const std::uint8_t> data, size_t pos = 0) : data_(data), pos_(pos) {}
+  explicit ByteReader(std::span<const std::uint8_t> data, size_t pos = 0) : FData(data), FPos(pos) {}
 
-  size_t pos() const { return pos_; }
-  void seek(size_t pos) { pos_ = pos; }
-  size_t size() const { return data_.size(); }
-  bool atEnd() const { return pos_ >= data_.size(); }
+  size_t pos() const { return FPos; }
+  void seek(size_t pos) { FPos = pos; }
+  size_t size() const { return FData.size(); }
+  bool atEnd() const { return FPos >= FData.size(); }
 
   std::uint8_t U8() {
     Need(1);
-    return data_[pos_++];
+    return FData[FPos++];
   }
   std::uint16_t U16() {
     unsigned lo = U8();
@@ -89,17 +89,17 @@ class ByteReader {
   }
   std::span<const std::uint8_t> Take(size_t n) {
     Need(n);
-    auto s = data_.subspan(pos_, n);
-    pos_ += n;
+    auto s = FData.subspan(FPos, n);
+    FPos += n;
     return s;
   }
 
  private:
   void Need(size_t n) const {
-    if (pos_ + n > data_.size()) throw FormatError("unexpected end of data at byte " + std::to_string(pos_));
+    if (FPos + n > FData.size()) throw FormatError("unexpected end of data at byte " + std::to_string(FPos));
   }
-  std::span<const std::uint8_t> data_;
-  size_t pos_;
+  std::span<const std::uint8_t> FData;
+  size_t FPos;
 };
 
 }  // namespace gk::swf

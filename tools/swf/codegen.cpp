@@ -17,16 +17,16 @@ constexpr std::uint8_t kKeyRegister = 2;
 
 class Generator {
  public:
-  Generator(const Program& program, const std::string& file) : file_(file) {
-    for (const auto& [alias, path] : program.imports) imports_[alias] = path;
+  Generator(const Program& program, const std::string& file) : FFile(file) {
+    for (const auto& [alias, path] : program.imports) FImports[alias] = path;
   }
 
   Bytes Run(const Program& program) {
     try {
       EmitBody(program.body);
-      return b_.Finish();
+      return FBuilder.Finish();
     } catch (const ActionBuilder::LimitError& e) {
-      throw CompileError(file_, e.line, e.what());
+      throw CompileError(FFile, e.line, e.what());
     }
   }
 
@@ -36,7 +36,7 @@ class Generator {
     ActionBuilder::Label continueTarget;
   };
 
-  [[noreturn]] void Fail(int line, const std::string& message) const { throw CompileError(file_, line, message); }
+  [[noreturn]] void Fail(int line, const std::string& message) const { throw CompileError(FFile, line, message); }
 
   // ---- statements ----
 
@@ -50,7 +50,7 @@ class Generator {
   }
 
   void EmitStatement(const Stmt& s) {
-    b_.SetLine(s.line);
+    FBuilder.SetLine(s.line);
     switch (s.kind) {
       case Stmt::Kind::Expression:
         EmitDiscarded(*s.expr);
@@ -75,19 +75,19 @@ class Generator {
         if (s.expr)
           EmitValue(*s.expr);
         else
-          b_.PushUndefined();
-        b_.Op(op::Return);
+          FBuilder.PushUndefined();
+        FBuilder.Op(op::Return);
         break;
       case Stmt::Kind::Block:
         for (const auto& inner : s.body) EmitStatement(*inner);
         break;
       case Stmt::Kind::Break:
-        if (loops_.empty()) Fail(s.line, "'break' outside a loop");
-        b_.Branch(op::Jump, loops_.back().breakTarget);
+        if (FLoops.empty()) Fail(s.line, "'break' outside a loop");
+        FBuilder.Branch(op::Jump, FLoops.back().breakTarget);
         break;
       case Stmt::Kind::Continue:
-        if (loops_.empty()) Fail(s.line, "'continue' outside a loop");
-        b_.Branch(op::Jump, loops_.back().continueTarget);
+        if (FLoops.empty()) Fail(s.line, "'continue' outside a loop");
+        FBuilder.Branch(op::Jump, FLoops.back().continueTarget);
         break;
     }
   }
@@ -95,64 +95,64 @@ class Generator {
   // Inside a function "var" makes a local; in the frame script it sets a timeline variable.
   void EmitVar(const Stmt& s) {
     for (size_t i = 0; i < s.names.size(); ++i) {
-      b_.PushString(s.names[i]);
+      FBuilder.PushString(s.names[i]);
       if (s.inits[i]) {
         EmitValue(*s.inits[i]);
-        b_.Op(functionDepth_ > 0 ? op::DefineLocal : op::SetVariable);
+        FBuilder.Op(functionDepth_ > 0 ? op::DefineLocal : op::SetVariable);
       } else {
-        b_.Op(op::DefineLocal2);
+        FBuilder.Op(op::DefineLocal2);
       }
     }
   }
 
   void EmitIf(const Stmt& s) {
-    auto elseLabel = b_.NewLabel();
+    auto elseLabel = FBuilder.NewLabel();
     EmitValue(*s.expr);
-    b_.Op(op::Not);
-    b_.Branch(op::If, elseLabel);
+    FBuilder.Op(op::Not);
+    FBuilder.Branch(op::If, elseLabel);
     EmitStatement(*s.body[0]);
     if (s.body.size() > 1) {
-      auto endLabel = b_.NewLabel();
-      b_.Branch(op::Jump, endLabel);
-      b_.Bind(elseLabel);
+      auto endLabel = FBuilder.NewLabel();
+      FBuilder.Branch(op::Jump, endLabel);
+      FBuilder.Bind(elseLabel);
       EmitStatement(*s.body[1]);
-      b_.Bind(endLabel);
+      FBuilder.Bind(endLabel);
     } else {
-      b_.Bind(elseLabel);
+      FBuilder.Bind(elseLabel);
     }
   }
 
   void EmitLoop(const Stmt* init, const Expr* cond, const Expr* step, const Stmt& body) {
     if (init) EmitStatement(*init);
-    Loop loop{b_.NewLabel(), b_.NewLabel()};
-    auto top = b_.NewLabel();
-    b_.Bind(top);
+    Loop loop{FBuilder.NewLabel(), FBuilder.NewLabel()};
+    auto top = FBuilder.NewLabel();
+    FBuilder.Bind(top);
     if (cond) {
       EmitValue(*cond);
-      b_.Op(op::Not);
-      b_.Branch(op::If, loop.breakTarget);
+      FBuilder.Op(op::Not);
+      FBuilder.Branch(op::If, loop.breakTarget);
     }
-    loops_.push_back(loop);
+    FLoops.push_back(loop);
     EmitStatement(body);
-    loops_.pop_back();
-    b_.Bind(loop.continueTarget);
+    FLoops.pop_back();
+    FBuilder.Bind(loop.continueTarget);
     if (step) EmitDiscarded(*step);
-    b_.Branch(op::Jump, top);
-    b_.Bind(loop.breakTarget);
+    FBuilder.Branch(op::Jump, top);
+    FBuilder.Bind(loop.breakTarget);
   }
 
   // A named DefineFunction defines the name in the current scope; an anonymous one pushes
   // the function object.
   void EmitFunction(const Expr& f, const std::string& name) {
-    size_t handle = b_.BeginFunction(name, f.names);
-    auto savedLoops = std::move(loops_);
-    loops_.clear();
+    size_t handle = FBuilder.BeginFunction(name, f.names);
+    auto savedLoops = std::move(FLoops);
+    FLoops.clear();
     ++functionDepth_;
     EmitBody(f.body);
     --functionDepth_;
-    loops_ = std::move(savedLoops);
-    b_.SetLine(f.line);
-    b_.EndFunction(handle);
+    FLoops = std::move(savedLoops);
+    FBuilder.SetLine(f.line);
+    FBuilder.EndFunction(handle);
   }
 
   // ---- expressions evaluated for their effect only ----
@@ -161,26 +161,26 @@ class Generator {
     if (e.kind == Expr::Kind::Update) return EmitUpdate(e, false, false);
     if (e.kind == Expr::Kind::Call && EmitBuiltin(e)) return;
     EmitValue(e);
-    b_.Op(op::Pop);
+    FBuilder.Op(op::Pop);
   }
 
   // stop(), play(), trace(x) and frame steps compile to their own actions, which leave
   // nothing on the stack. Returns false when the call is an ordinary one.
   bool EmitBuiltin(const Expr& call) {
     const Expr& callee = *call.kids[0];
-    if (callee.kind != Expr::Kind::Identifier || imports_.count(callee.name)) return false;
+    if (callee.kind != Expr::Kind::Identifier || FImports.count(callee.name)) return false;
     size_t argc = call.kids.size() - 1;
     static const std::map<std::string, std::uint8_t> noArgs = {
         {"stop", op::Stop}, {"play", op::Play}, {"nextFrame", op::NextFrame}, {"prevFrame", op::PrevFrame}};
     if (auto it = noArgs.find(callee.name); it != noArgs.end()) {
       if (argc != 0) Fail(call.line, callee.name + "() takes no arguments");
-      b_.Op(it->second);
+      FBuilder.Op(it->second);
       return true;
     }
     if (callee.name == "trace") {
       if (argc != 1) Fail(call.line, "trace() takes exactly one argument");
       EmitValue(*call.kids[1]);
-      b_.Op(op::Trace);
+      FBuilder.Op(op::Trace);
       return true;
     }
     if (callee.name == "loadMovieNum") {
@@ -197,49 +197,49 @@ class Generator {
     EmitValue(url);
     if (level.kind == Expr::Kind::Number && level.number >= 0 && level.number <= 0xFFFF &&
         level.number == static_cast<int>(level.number)) {
-      b_.PushString("_level" + std::to_string(static_cast<int>(level.number)));
+      FBuilder.PushString("_level" + std::to_string(static_cast<int>(level.number)));
     } else {
-      b_.PushString("_level");
+      FBuilder.PushString("_level");
       EmitValue(level);
-      b_.Op(op::Add2);
+      FBuilder.Op(op::Add2);
     }
-    b_.GetUrl2(0);
+    FBuilder.GetUrl2(0);
   }
 
   // ---- expressions that leave one value on the stack ----
   void EmitValue(const Expr& e) {
     switch (e.kind) {
       case Expr::Kind::Number:
-        b_.PushNumber(e.number);
+        FBuilder.PushNumber(e.number);
         break;
       case Expr::Kind::String:
-        b_.PushString(e.text);
+        FBuilder.PushString(e.text);
         break;
       case Expr::Kind::Bool:
-        b_.PushBool(e.flag);
+        FBuilder.PushBool(e.flag);
         break;
       case Expr::Kind::Null:
-        b_.PushNull();
+        FBuilder.PushNull();
         break;
       case Expr::Kind::Undefined:
-        b_.PushUndefined();
+        FBuilder.PushUndefined();
         break;
       case Expr::Kind::Identifier:
         EmitIdentifier(e.name);
         break;
       case Expr::Kind::Member:
         EmitValue(*e.kids[0]);
-        b_.PushString(e.name);
-        b_.Op(op::GetMember);
+        FBuilder.PushString(e.name);
+        FBuilder.Op(op::GetMember);
         break;
       case Expr::Kind::Index:
         EmitValue(*e.kids[0]);
         EmitValue(*e.kids[1]);
-        b_.Op(op::GetMember);
+        FBuilder.Op(op::GetMember);
         break;
       case Expr::Kind::Call:
         if (EmitBuiltin(e))
-          b_.PushUndefined();
+          FBuilder.PushUndefined();
         else
           EmitCall(e);
         break;
@@ -266,16 +266,16 @@ class Generator {
         break;
       case Expr::Kind::Object:
         for (size_t i = 0; i < e.kids.size(); ++i) {
-          b_.PushString(e.names[i]);
+          FBuilder.PushString(e.names[i]);
           EmitValue(*e.kids[i]);
         }
-        b_.PushNumber(static_cast<double>(e.kids.size()));
-        b_.Op(op::InitObject);
+        FBuilder.PushNumber(static_cast<double>(e.kids.size()));
+        FBuilder.Op(op::InitObject);
         break;
       case Expr::Kind::Array:
         for (size_t i = e.kids.size(); i-- > 0;) EmitValue(*e.kids[i]);
-        b_.PushNumber(static_cast<double>(e.kids.size()));
-        b_.Op(op::InitArray);
+        FBuilder.PushNumber(static_cast<double>(e.kids.size()));
+        FBuilder.Op(op::InitArray);
         break;
     }
   }
@@ -285,46 +285,46 @@ class Generator {
   // "this", "_global", "_root" and plain names are all variables to AVM1. A name brought in
   // by "import" stands for its full path: flash.external.ExternalInterface.
   void EmitIdentifier(const std::string& name) {
-    auto it = imports_.find(name);
-    if (it == imports_.end()) {
-      b_.PushString(name);
-      b_.Op(op::GetVariable);
+    auto it = FImports.find(name);
+    if (it == FImports.end()) {
+      FBuilder.PushString(name);
+      FBuilder.Op(op::GetVariable);
       return;
     }
     const auto& path = it->second;
-    b_.PushString(path[0]);
-    b_.Op(op::GetVariable);
+    FBuilder.PushString(path[0]);
+    FBuilder.Op(op::GetVariable);
     for (size_t i = 1; i < path.size(); ++i) {
-      b_.PushString(path[i]);
-      b_.Op(op::GetMember);
+      FBuilder.PushString(path[i]);
+      FBuilder.Op(op::GetMember);
     }
   }
 
   // Arguments go on the stack last one first, then their count.
   void EmitArguments(const Expr& call) {
     for (size_t i = call.kids.size(); i-- > 1;) EmitValue(*call.kids[i]);
-    b_.PushNumber(static_cast<double>(call.kids.size() - 1));
+    FBuilder.PushNumber(static_cast<double>(call.kids.size() - 1));
   }
 
   void EmitCall(const Expr& call) {
     const Expr& callee = *call.kids[0];
     EmitArguments(call);
-    if (callee.kind == Expr::Kind::Identifier && !imports_.count(callee.name)) {
-      b_.PushString(callee.name);
-      b_.Op(op::CallFunction);
+    if (callee.kind == Expr::Kind::Identifier && !FImports.count(callee.name)) {
+      FBuilder.PushString(callee.name);
+      FBuilder.Op(op::CallFunction);
     } else if (callee.kind == Expr::Kind::Member) {
       EmitValue(*callee.kids[0]);
-      b_.PushString(callee.name);
-      b_.Op(op::CallMethod);
+      FBuilder.PushString(callee.name);
+      FBuilder.Op(op::CallMethod);
     } else if (callee.kind == Expr::Kind::Index) {
       EmitValue(*callee.kids[0]);
       EmitValue(*callee.kids[1]);
-      b_.Op(op::CallMethod);
+      FBuilder.Op(op::CallMethod);
     } else {
       // CallMethod with an undefined name calls the object itself as a function.
       EmitValue(callee);
-      b_.PushUndefined();
-      b_.Op(op::CallMethod);
+      FBuilder.PushUndefined();
+      FBuilder.Op(op::CallMethod);
     }
   }
 
@@ -332,34 +332,34 @@ class Generator {
     const Expr& ctor = *e.kids[0];
     EmitArguments(e);
     if (ctor.kind == Expr::Kind::Identifier) {
-      auto it = imports_.find(ctor.name);
-      if (it == imports_.end()) {
-        b_.PushString(ctor.name);
-        b_.Op(op::NewObject);
+      auto it = FImports.find(ctor.name);
+      if (it == FImports.end()) {
+        FBuilder.PushString(ctor.name);
+        FBuilder.Op(op::NewObject);
         return;
       }
       const auto& path = it->second;
       if (path.size() == 1) {
-        b_.PushString(path[0]);
-        b_.Op(op::NewObject);
+        FBuilder.PushString(path[0]);
+        FBuilder.Op(op::NewObject);
         return;
       }
-      b_.PushString(path[0]);
-      b_.Op(op::GetVariable);
+      FBuilder.PushString(path[0]);
+      FBuilder.Op(op::GetVariable);
       for (size_t i = 1; i + 1 < path.size(); ++i) {
-        b_.PushString(path[i]);
-        b_.Op(op::GetMember);
+        FBuilder.PushString(path[i]);
+        FBuilder.Op(op::GetMember);
       }
-      b_.PushString(path.back());
-      b_.Op(op::NewMethod);
+      FBuilder.PushString(path.back());
+      FBuilder.Op(op::NewMethod);
     } else if (ctor.kind == Expr::Kind::Member) {
       EmitValue(*ctor.kids[0]);
-      b_.PushString(ctor.name);
-      b_.Op(op::NewMethod);
+      FBuilder.PushString(ctor.name);
+      FBuilder.Op(op::NewMethod);
     } else if (ctor.kind == Expr::Kind::Index) {
       EmitValue(*ctor.kids[0]);
       EmitValue(*ctor.kids[1]);
-      b_.Op(op::NewMethod);
+      FBuilder.Op(op::NewMethod);
     } else {
       Fail(e.line, "'new' needs a class name or a member such as a.b");
     }
@@ -369,21 +369,21 @@ class Generator {
     const Expr& operand = *e.kids[0];
     if (e.op == "-") {
       if (operand.kind == Expr::Kind::Number) {
-        b_.PushNumber(-operand.number);
+        FBuilder.PushNumber(-operand.number);
         return;
       }
-      b_.PushNumber(0);
+      FBuilder.PushNumber(0);
       EmitValue(operand);
-      b_.Op(op::Subtract);
+      FBuilder.Op(op::Subtract);
       return;
     }
     EmitValue(operand);
     if (e.op == "!")
-      b_.Op(op::Not);
+      FBuilder.Op(op::Not);
     else if (e.op == "+")
-      b_.Op(op::ToNumber);
+      FBuilder.Op(op::ToNumber);
     else
-      b_.Op(op::TypeOf);
+      FBuilder.Op(op::TypeOf);
   }
 
   void EmitBinary(const Expr& e) {
@@ -398,32 +398,32 @@ class Generator {
         {"<", {op::Less2, false}},   {">", {op::Greater, false}},        {"<=", {op::Greater, true}},
         {">=", {op::Less2, true}}};
     auto [code, negate] = ops.at(e.op);
-    b_.Op(code);
-    if (negate) b_.Op(op::Not);
+    FBuilder.Op(code);
+    if (negate) FBuilder.Op(op::Not);
   }
 
   // a && b: keep a when it is falsy, else evaluate b. a || b: keep a when it is truthy.
   void EmitLogical(const Expr& e) {
-    auto end = b_.NewLabel();
+    auto end = FBuilder.NewLabel();
     EmitValue(*e.kids[0]);
-    b_.Op(op::PushDuplicate);
-    if (e.op == "&&") b_.Op(op::Not);
-    b_.Branch(op::If, end);
-    b_.Op(op::Pop);
+    FBuilder.Op(op::PushDuplicate);
+    if (e.op == "&&") FBuilder.Op(op::Not);
+    FBuilder.Branch(op::If, end);
+    FBuilder.Op(op::Pop);
     EmitValue(*e.kids[1]);
-    b_.Bind(end);
+    FBuilder.Bind(end);
   }
 
   void EmitConditional(const Expr& e) {
-    auto whenTrue = b_.NewLabel();
-    auto end = b_.NewLabel();
+    auto whenTrue = FBuilder.NewLabel();
+    auto end = FBuilder.NewLabel();
     EmitValue(*e.kids[0]);
-    b_.Branch(op::If, whenTrue);
+    FBuilder.Branch(op::If, whenTrue);
     EmitValue(*e.kids[2]);
-    b_.Branch(op::Jump, end);
-    b_.Bind(whenTrue);
+    FBuilder.Branch(op::Jump, end);
+    FBuilder.Bind(whenTrue);
     EmitValue(*e.kids[1]);
-    b_.Bind(end);
+    FBuilder.Bind(end);
   }
 
   // Pushes what a Set* action needs below the value: the variable name, or the object and
@@ -431,29 +431,29 @@ class Generator {
   // and key are then kept in registers so that they are evaluated once.
   void EmitTarget(const Expr& target, bool reread) {
     if (target.kind == Expr::Kind::Identifier) {
-      b_.PushString(target.name);
+      FBuilder.PushString(target.name);
       if (reread) EmitIdentifier(target.name);
       return;
     }
     EmitValue(*target.kids[0]);
     if (target.kind == Expr::Kind::Member)
-      b_.PushString(target.name);
+      FBuilder.PushString(target.name);
     else
       EmitValue(*target.kids[1]);
     if (!reread) return;
-    b_.StoreRegister(kKeyRegister);
-    b_.Op(op::Pop);
-    b_.StoreRegister(kObjectRegister);
-    b_.PushRegister(kKeyRegister);
-    b_.PushRegister(kObjectRegister);
-    b_.PushRegister(kKeyRegister);
-    b_.Op(op::GetMember);
+    FBuilder.StoreRegister(kKeyRegister);
+    FBuilder.Op(op::Pop);
+    FBuilder.StoreRegister(kObjectRegister);
+    FBuilder.PushRegister(kKeyRegister);
+    FBuilder.PushRegister(kObjectRegister);
+    FBuilder.PushRegister(kKeyRegister);
+    FBuilder.Op(op::GetMember);
   }
 
   void EmitStore(const Expr& target, bool keepValue) {
-    if (keepValue) b_.StoreRegister(kResultRegister);
-    b_.Op(target.kind == Expr::Kind::Identifier ? op::SetVariable : op::SetMember);
-    if (keepValue) b_.PushRegister(kResultRegister);
+    if (keepValue) FBuilder.StoreRegister(kResultRegister);
+    FBuilder.Op(target.kind == Expr::Kind::Identifier ? op::SetVariable : op::SetMember);
+    if (keepValue) FBuilder.PushRegister(kResultRegister);
   }
 
   void EmitAssign(const Expr& e, bool keepValue) {
@@ -464,7 +464,7 @@ class Generator {
     if (compound) {
       static const std::map<std::string, std::uint8_t> ops = {
           {"+=", op::Add2}, {"-=", op::Subtract}, {"*=", op::Multiply}, {"/=", op::Divide}, {"%=", op::Modulo}};
-      b_.Op(ops.at(e.op));
+      FBuilder.Op(ops.at(e.op));
     }
     EmitStore(target, keepValue);
   }
@@ -472,22 +472,22 @@ class Generator {
   void EmitUpdate(const Expr& e, bool keepValue, bool postfix) {
     const Expr& target = *e.kids[0];
     EmitTarget(target, true);
-    b_.Op(op::ToNumber);
+    FBuilder.Op(op::ToNumber);
     if (keepValue && postfix) {
-      b_.StoreRegister(kResultRegister);
-      b_.Op(e.op == "++" ? op::Increment : op::Decrement);
-      b_.Op(target.kind == Expr::Kind::Identifier ? op::SetVariable : op::SetMember);
-      b_.PushRegister(kResultRegister);
+      FBuilder.StoreRegister(kResultRegister);
+      FBuilder.Op(e.op == "++" ? op::Increment : op::Decrement);
+      FBuilder.Op(target.kind == Expr::Kind::Identifier ? op::SetVariable : op::SetMember);
+      FBuilder.PushRegister(kResultRegister);
       return;
     }
-    b_.Op(e.op == "++" ? op::Increment : op::Decrement);
+    FBuilder.Op(e.op == "++" ? op::Increment : op::Decrement);
     EmitStore(target, keepValue);
   }
 
-  const std::string& file_;
-  ActionBuilder b_;
-  std::map<std::string, std::vector<std::string>> imports_;
-  std::vector<Loop> loops_;
+  const std::string& FFile;
+  ActionBuilder FBuilder;
+  std::map<std::string, std::vector<std::string>> FImports;
+  std::vector<Loop> FLoops;
   int functionDepth_ = 0;
 };
 

@@ -10,14 +10,14 @@ namespace gk::swf {
 class CompileError : public std::runtime_error {
  public:
   CompileError(const std::string& file, int line, const std::string& message)
-      : std::runtime_error(file + ":" + std::to_string(line) + ": error: " + message), file_(file), line_(line) {}
+      : std::runtime_error(file + ":" + std::to_string(line) + ": error: " + message), FFile(file), FLine(line) {}
 
-  const std::string& file() const { return file_; }
-  int line() const { return line_; }
+  const std::string& file() const { return FFile; }
+  int line() const { return FLine; }
 
  private:
-  std::string file_;
-  int line_;
+  std::string FFile;
+  int FLine;
 };
 
 // A movie that cannot be read (bad signature, truncated tag, broken zlib stream).

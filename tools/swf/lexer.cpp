@@ -33,43 +33,43 @@ void AppendUtf8(std::string& out, unsigned code) {
 
 class Lexer {
  public:
-  Lexer(const std::string& src, const std::string& file) : src_(src), file_(file) {}
+  Lexer(const std::string& src, const std::string& file) : FSrc(src), FFile(file) {}
 
   std::vector<Token> Run() {
     std::vector<Token> tokens;
     for (;;) {
       SkipSpaceAndComments();
-      if (pos_ >= src_.size()) break;
+      if (FPos >= FSrc.size()) break;
       tokens.push_back(Next());
     }
-    tokens.push_back(Token{TokenKind::End, "end of file", 0, line_});
+    tokens.push_back(Token{TokenKind::End, "end of file", 0, FLine});
     return tokens;
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& message) { throw CompileError(file_, line_, message); }
+  [[noreturn]] void Fail(const std::string& message) { throw CompileError(FFile, FLine, message); }
 
-  char Peek(size_t ahead = 0) const { return pos_ + ahead < src_.size() ? src_[pos_ + ahead] : '\0'; }
+  char Peek(size_t ahead = 0) const { return FPos + ahead < FSrc.size() ? FSrc[FPos + ahead] : '\0'; }
 
   void SkipSpaceAndComments() {
-    while (pos_ < src_.size()) {
-      char c = src_[pos_];
+    while (FPos < FSrc.size()) {
+      char c = FSrc[FPos];
       if (c == '\n') {
-        ++line_;
-        ++pos_;
+        ++FLine;
+        ++FPos;
       } else if (std::isspace(static_cast<unsigned char>(c))) {
-        ++pos_;
+        ++FPos;
       } else if (c == '/' && Peek(1) == '/') {
-        while (pos_ < src_.size() && src_[pos_] != '\n') ++pos_;
+        while (FPos < FSrc.size() && FSrc[FPos] != '\n') ++FPos;
       } else if (c == '/' && Peek(1) == '*') {
-        int startLine = line_;
-        pos_ += 2;
-        while (pos_ < src_.size() && !(src_[pos_] == '*' && Peek(1) == '/')) {
-          if (src_[pos_] == '\n') ++line_;
-          ++pos_;
+        int startLine = FLine;
+        FPos += 2;
+        while (FPos < FSrc.size() && !(FSrc[FPos] == '*' && Peek(1) == '/')) {
+          if (FSrc[FPos] == '\n') ++FLine;
+          ++FPos;
         }
-        if (pos_ >= src_.size()) throw CompileError(file_, startLine, "unterminated comment");
-        pos_ += 2;
+        if (FPos >= FSrc.size()) throw CompileError(FFile, startLine, "unterminated comment");
+        FPos += 2;
       } else {
         break;
       }
@@ -77,30 +77,30 @@ class Lexer {
   }
 
   Token Next() {
-    char c = src_[pos_];
+    char c = FSrc[FPos];
     if (IsIdentStart(c)) return Identifier();
     if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && std::isdigit(static_cast<unsigned char>(Peek(1)))))
       return NumberLiteral();
     if (c == '"' || c == '\'') return StringLiteral(c);
     for (std::string_view p : kPuncts) {
-      if (src_.compare(pos_, p.size(), p) == 0) return Punct(p);
+      if (FSrc.compare(FPos, p.size(), p) == 0) return Punct(p);
     }
     Fail(std::string("unexpected character '") + c + "'");
   }
 
   Token Punct(std::string_view p) {
-    pos_ += p.size();
-    return Token{TokenKind::Punct, std::string(p), 0, line_};
+    FPos += p.size();
+    return Token{TokenKind::Punct, std::string(p), 0, FLine};
   }
 
   Token Identifier() {
-    size_t start = pos_;
-    while (pos_ < src_.size() && IsIdentPart(src_[pos_])) ++pos_;
-    return Token{TokenKind::Identifier, src_.substr(start, pos_ - start), 0, line_};
+    size_t start = FPos;
+    while (FPos < FSrc.size() && IsIdentPart(FSrc[FPos])) ++FPos;
+    return Token{TokenKind::Identifier, FSrc.substr(start, FPos - start), 0, FLine};
   }
 
   Token NumberLiteral() {
-    const char* begin = src_.c_str() + pos_;
+    const char* begin = FSrc.c_str() + FPos;
     char* end = nullptr;
     double value;
     if (begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
@@ -109,25 +109,25 @@ class Lexer {
     } else {
       value = std::strtod(begin, &end);
     }
-    pos_ += static_cast<size_t>(end - begin);
+    FPos += static_cast<size_t>(end - begin);
     if (IsIdentPart(Peek())) Fail("malformed number");
-    return Token{TokenKind::Number, std::string(begin, static_cast<const char*>(end)), value, line_};
+    return Token{TokenKind::Number, std::string(begin, static_cast<const char*>(end)), value, FLine};
   }
 
   Token StringLiteral(char quote) {
-    int startLine = line_;
-    ++pos_;
+    int startLine = FLine;
+    ++FPos;
     std::string value;
     for (;;) {
-      if (pos_ >= src_.size() || src_[pos_] == '\n') throw CompileError(file_, startLine, "unterminated string");
-      char c = src_[pos_++];
+      if (FPos >= FSrc.size() || FSrc[FPos] == '\n') throw CompileError(FFile, startLine, "unterminated string");
+      char c = FSrc[FPos++];
       if (c == quote) break;
       if (c != '\\') {
         value += c;
         continue;
       }
       char e = Peek();
-      ++pos_;
+      ++FPos;
       switch (e) {
         case 'n':
           value += '\n';
@@ -148,12 +148,12 @@ class Lexer {
           value += '\'';
           break;
         case 'u': {
-          if (pos_ + 4 > src_.size()) Fail("bad \\u escape");
-          std::string hex = src_.substr(pos_, 4);
+          if (FPos + 4 > FSrc.size()) Fail("bad \\u escape");
+          std::string hex = FSrc.substr(FPos, 4);
           char* end = nullptr;
           unsigned code = static_cast<unsigned>(std::strtoul(hex.c_str(), &end, 16));
           if (end != hex.c_str() + 4) Fail("bad \\u escape");
-          pos_ += 4;
+          FPos += 4;
           AppendUtf8(value, code);
           break;
         }
@@ -164,10 +164,10 @@ class Lexer {
     return Token{TokenKind::String, value, 0, startLine};
   }
 
-  const std::string& src_;
-  const std::string& file_;
-  size_t pos_ = 0;
-  int line_ = 1;
+  const std::string& FSrc;
+  const std::string& FFile;
+  size_t FPos = 0;
+  int FLine = 1;
 };
 
 }  // namespace

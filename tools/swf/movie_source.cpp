@@ -11,9 +11,9 @@ namespace {
 
 class DirectiveReader {
  public:
-  DirectiveReader(const std::string& file, int line) : file_(file), line_(line) {}
+  DirectiveReader(const std::string& file, int line) : FFile(file), FLine(line) {}
 
-  [[noreturn]] void Fail(const std::string& message) const { throw CompileError(file_, line_, message); }
+  [[noreturn]] void Fail(const std::string& message) const { throw CompileError(FFile, FLine, message); }
 
   double Number(const std::string& text, const char* what) const {
     char* end = nullptr;
@@ -100,8 +100,8 @@ class DirectiveReader {
   }
 
  private:
-  const std::string& file_;
-  int line_;
+  const std::string& FFile;
+  int FLine;
 };
 
 }  // namespace

@@ -29,7 +29,7 @@ constexpr int kMaxNesting = 200;
 
 class Parser {
  public:
-  Parser(std::vector<Token> tokens, const std::string& file) : t_(std::move(tokens)), file_(file) {}
+  Parser(std::vector<Token> tokens, const std::string& file) : FTokens(std::move(tokens)), FFile(file) {}
 
   Program ParseProgram() {
     Program program;
@@ -45,13 +45,13 @@ class Parser {
 
  private:
   // ---- token helpers ----
-  const Token& Cur() const { return t_[i_]; }
+  const Token& Cur() const { return FTokens[FCurrent]; }
   bool AtEnd() const { return Cur().kind == TokenKind::End; }
   bool IsPunct(const char* p) const { return Cur().kind == TokenKind::Punct && Cur().text == p; }
   bool IsWord(const char* w) const { return Cur().kind == TokenKind::Identifier && Cur().text == w; }
   int Line() const { return Cur().line; }
 
-  [[noreturn]] void Fail(const std::string& message) const { throw CompileError(file_, Line(), message); }
+  [[noreturn]] void Fail(const std::string& message) const { throw CompileError(FFile, Line(), message); }
 
   std::string Describe(const Token& t) const {
     switch (t.kind) {
@@ -66,7 +66,7 @@ class Parser {
 
   bool Accept(const char* p) {
     if (!IsPunct(p)) return false;
-    ++i_;
+    ++FCurrent;
     return true;
   }
 
@@ -78,7 +78,7 @@ class Parser {
     if (Cur().kind != TokenKind::Identifier) Fail(std::string("expected ") + what + " but found " + Describe(Cur()));
     CheckSupported();
     if (kReserved.count(Cur().text)) Fail("'" + Cur().text + "' cannot be used as " + what);
-    return t_[i_++].text;
+    return FTokens[FCurrent++].text;
   }
 
   void CheckSupported() const {
@@ -88,7 +88,7 @@ class Parser {
 
   // Member names after '.' and object keys may be any word, even a keyword.
   std::string ExpectPropertyName() {
-    if (Cur().kind == TokenKind::Identifier || Cur().kind == TokenKind::String) return t_[i_++].text;
+    if (Cur().kind == TokenKind::Identifier || Cur().kind == TokenKind::String) return FTokens[FCurrent++].text;
     Fail("expected a property name but found " + Describe(Cur()));
   }
 
@@ -102,18 +102,18 @@ class Parser {
   // One level deeper for as long as it lives; fails past kMaxNesting.
   class Nested {
    public:
-    explicit Nested(Parser& p, int levels = 1) : p_(p), levels_(levels) {
-      if (p_.depth_ + levels_ > kMaxNesting)
-        p_.Fail("nested more than " + std::to_string(kMaxNesting) + " levels deep");
-      p_.depth_ += levels_;
+    explicit Nested(Parser& p, int levels = 1) : FParser(p), FLevels(levels) {
+      if (FParser.FDepth + FLevels > kMaxNesting)
+        FParser.Fail("nested more than " + std::to_string(kMaxNesting) + " levels deep");
+      FParser.FDepth += FLevels;
     }
-    ~Nested() { p_.depth_ -= levels_; }
+    ~Nested() { FParser.FDepth -= FLevels; }
     Nested(const Nested&) = delete;
     Nested& operator=(const Nested&) = delete;
 
    private:
-    Parser& p_;
-    int levels_;
+    Parser& FParser;
+    int FLevels;
   };
 
   template <class Node>
@@ -126,7 +126,7 @@ class Parser {
 
   // ---- statements ----
   std::pair<std::string, std::vector<std::string>> ParseImport() {
-    ++i_;
+    ++FCurrent;
     std::vector<std::string> path{ExpectName("a package name")};
     while (Accept(".")) {
       if (Accept("*")) Fail("wildcard imports are not supported; import the class by name");
@@ -154,14 +154,14 @@ class Parser {
       EndStatement();
       return s;
     }
-    if (IsWord("function") && t_[i_ + 1].kind == TokenKind::Identifier) {
+    if (IsWord("function") && FTokens[FCurrent + 1].kind == TokenKind::Identifier) {
       auto s = Make<Stmt>(Stmt::Kind::Function, line);
       s->expr = ParseFunction();
       return s;
     }
     if (IsWord("if")) return ParseIf();
     if (IsWord("while")) {
-      ++i_;
+      ++FCurrent;
       auto s = Make<Stmt>(Stmt::Kind::While, line);
       Expect("(");
       s->expr = ParseExpression();
@@ -171,7 +171,7 @@ class Parser {
     }
     if (IsWord("for")) return ParseFor();
     if (IsWord("return")) {
-      ++i_;
+      ++FCurrent;
       auto s = Make<Stmt>(Stmt::Kind::Return, line);
       if (!IsPunct(";") && !IsPunct("}") && !AtEnd()) s->expr = ParseExpression();
       EndStatement();
@@ -179,7 +179,7 @@ class Parser {
     }
     if (IsWord("break") || IsWord("continue")) {
       auto s = Make<Stmt>(IsWord("break") ? Stmt::Kind::Break : Stmt::Kind::Continue, line);
-      ++i_;
+      ++FCurrent;
       EndStatement();
       return s;
     }
@@ -193,7 +193,7 @@ class Parser {
 
   StmtPtr ParseVar() {
     auto s = Make<Stmt>(Stmt::Kind::Var, Line());
-    ++i_;
+    ++FCurrent;
     do {
       s->names.push_back(ExpectName("a variable name"));
       if (Accept(":")) ExpectName("a type name");  // AS2 type annotations are accepted and ignored
@@ -204,13 +204,13 @@ class Parser {
 
   StmtPtr ParseIf() {
     auto s = Make<Stmt>(Stmt::Kind::If, Line());
-    ++i_;
+    ++FCurrent;
     Expect("(");
     s->expr = ParseExpression();
     Expect(")");
     s->body.push_back(ParseStatement());
     if (IsWord("else")) {
-      ++i_;
+      ++FCurrent;
       s->body.push_back(ParseStatement());
     }
     return s;
@@ -218,7 +218,7 @@ class Parser {
 
   StmtPtr ParseFor() {
     auto s = Make<Stmt>(Stmt::Kind::For, Line());
-    ++i_;
+    ++FCurrent;
     Expect("(");
     if (!IsPunct(";")) {
       if (IsWord("var")) {
@@ -240,7 +240,7 @@ class Parser {
 
   ExprPtr ParseFunction() {
     auto f = Make<Expr>(Expr::Kind::Function, Line());
-    ++i_;  // "function"
+    ++FCurrent;  // "function"
     if (Cur().kind == TokenKind::Identifier) f->name = ExpectName("a function name");
     Expect("(");
     if (!IsPunct(")")) {
@@ -272,7 +272,7 @@ class Parser {
     for (const char* op : {"=", "+=", "-=", "*=", "/=", "%="}) {
       if (!IsPunct(op)) continue;
       CheckAssignable(*target);
-      ++i_;
+      ++FCurrent;
       auto a = Make<Expr>(Expr::Kind::Assign, line);
       a->op = op;
       a->kids.push_back(std::move(target));
@@ -319,7 +319,7 @@ class Parser {
       }
       if (!match) return left;
       int line = Line();
-      ++i_;
+      ++FCurrent;
       auto b = Make<Expr>(Expr::Kind::Binary, line);
       b->op = *match;
       b->kids.push_back(std::move(left));
@@ -345,7 +345,7 @@ class Parser {
       }
     }
     if (IsWord("typeof")) {
-      ++i_;
+      ++FCurrent;
       auto u = Make<Expr>(Expr::Kind::Unary, line);
       u->op = "typeof";
       u->kids.push_back(ParseOperand());
@@ -375,7 +375,7 @@ class Parser {
     int line = Line();
     ExprPtr e;
     if (IsWord("new")) {
-      ++i_;
+      ++FCurrent;
       e = Make<Expr>(Expr::Kind::New, line);
       e->kids.push_back(ParseMemberChain(ParsePrimary(), /*allowCalls=*/false));
       if (Accept("(")) ParseArguments(*e);
@@ -387,7 +387,7 @@ class Parser {
       if (IsPunct(op)) {
         CheckAssignable(*e);
         auto u = Make<Expr>(Expr::Kind::Update, Line());
-        ++i_;
+        ++FCurrent;
         u->op = op;
         u->name = "postfix";
         u->kids.push_back(std::move(e));
@@ -430,13 +430,13 @@ class Parser {
     if (tok.kind == TokenKind::Number) {
       auto e = Make<Expr>(Expr::Kind::Number, line);
       e->number = tok.number;
-      ++i_;
+      ++FCurrent;
       return e;
     }
     if (tok.kind == TokenKind::String) {
       auto e = Make<Expr>(Expr::Kind::String, line);
       e->text = tok.text;
-      ++i_;
+      ++FCurrent;
       return e;
     }
     Nested level(*this);  // brackets, object and function literals nest
@@ -461,15 +461,15 @@ class Parser {
       if (tok.text == "true" || tok.text == "false") {
         auto e = Make<Expr>(Expr::Kind::Bool, line);
         e->flag = tok.text == "true";
-        ++i_;
+        ++FCurrent;
         return e;
       }
       if (tok.text == "null") {
-        ++i_;
+        ++FCurrent;
         return Make<Expr>(Expr::Kind::Null, line);
       }
       if (tok.text == "undefined") {
-        ++i_;
+        ++FCurrent;
         return Make<Expr>(Expr::Kind::Undefined, line);
       }
       auto e = Make<Expr>(Expr::Kind::Identifier, line);
@@ -492,10 +492,10 @@ class Parser {
     return e;
   }
 
-  std::vector<Token> t_;
-  const std::string& file_;
-  size_t i_ = 0;
-  int depth_ = 0;
+  std::vector<Token> FTokens;
+  const std::string& FFile;
+  size_t FCurrent = 0;
+  int FDepth = 0;
 };
 
 }  // namespace

@@ -96,42 +96,42 @@ SwfTagReader::SwfTagReader(std::span<const std::uint8_t> data) {
     throw FormatError("file of " + std::to_string(data.size()) + " bytes is too short for an SWF header");
   if ((data[0] != 'F' && data[0] != 'C') || data[1] != 'W' || data[2] != 'S')
     throw FormatError("not an FWS or CWS movie (signature at offset 0)");
-  header_.compressed = data[0] == 'C';
-  header_.version = data[3];
+  FHeader.compressed = data[0] == 'C';
+  FHeader.version = data[3];
   ByteReader lengthReader(data, 4);
-  length_ = lengthReader.U32();
-  if (length_ < kHeaderBytes)
-    throw FormatError("file length " + std::to_string(length_) + " at offset 4 is shorter than the header");
-  if (length_ > kMaxMovieBytes)
-    throw FormatError("file length " + std::to_string(length_) + " at offset 4 is over the limit of " +
+  FLength = lengthReader.U32();
+  if (FLength < kHeaderBytes)
+    throw FormatError("file length " + std::to_string(FLength) + " at offset 4 is shorter than the header");
+  if (FLength > kMaxMovieBytes)
+    throw FormatError("file length " + std::to_string(FLength) + " at offset 4 is over the limit of " +
                       std::to_string(kMaxMovieBytes) + " bytes");
 
-  body_ = data.subspan(kHeaderBytes);
-  if (header_.compressed) {
-    inflated_ = Inflate(body_, length_ - kHeaderBytes);
-    body_ = inflated_;
-  } else if (body_.size() < length_ - kHeaderBytes) {
+  FBody = data.subspan(kHeaderBytes);
+  if (FHeader.compressed) {
+    FInflated = Inflate(FBody, FLength - kHeaderBytes);
+    FBody = FInflated;
+  } else if (FBody.size() < FLength - kHeaderBytes) {
     throw FormatError("file of " + std::to_string(data.size()) + " bytes is shorter than the " +
-                      std::to_string(length_) + " its header declares");
+                      std::to_string(FLength) + " its header declares");
   } else {
-    body_ = body_.first(length_ - kHeaderBytes);
+    FBody = FBody.first(FLength - kHeaderBytes);
   }
 
-  ByteReader in(body_);
+  ByteReader in(FBody);
   Reading("movie header", in, [&] {
-    header_.frame = ReadRect(in);
-    header_.frameRate = in.U16() / 256.0;
-    header_.frameCount = in.U16();
+    FHeader.frame = ReadRect(in);
+    FHeader.frameRate = in.U16() / 256.0;
+    FHeader.frameCount = in.U16();
   });
-  pos_ = in.pos();
+  FPos = in.pos();
 }
 
 bool SwfTagReader::Next(Tag& t) {
-  if (ended_ || pos_ >= body_.size()) return false;
-  ByteReader in(body_, pos_);
+  if (FEnded || FPos >= FBody.size()) return false;
+  ByteReader in(FBody, FPos);
   t = ReadTag(in);
-  pos_ = in.pos();
-  ended_ = t.code == tag::End;
+  FPos = in.pos();
+  FEnded = t.code == tag::End;
   return true;
 }
 

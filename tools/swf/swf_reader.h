@@ -20,19 +20,19 @@ class SwfTagReader {
   // Reads and checks the header, inflating a CWS body.
   explicit SwfTagReader(std::span<const std::uint8_t> data);
 
-  const SwfHeader& header() const { return header_; }
+  const SwfHeader& header() const { return FHeader; }
   // The header's file length: the movie's size uncompressed.
-  std::uint32_t length() const { return length_; }
+  std::uint32_t length() const { return FLength; }
   // The next tag into t, or false after the End tag or at the end of the data.
   bool Next(Tag& t);
 
  private:
-  SwfHeader header_;
-  std::uint32_t length_ = 0;
-  Bytes inflated_;
-  std::span<const std::uint8_t> body_;
-  size_t pos_ = 0;
-  bool ended_ = false;
+  SwfHeader FHeader;
+  std::uint32_t FLength = 0;
+  Bytes FInflated;
+  std::span<const std::uint8_t> FBody;
+  size_t FPos = 0;
+  bool FEnded = false;
 };
 
 // Throws FormatError for anything that is not a readable FWS or CWS movie. Its message names

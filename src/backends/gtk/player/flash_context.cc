@@ -57,61 +57,61 @@ FlashContext& FlashContext::Shared() {
 }
 
 void FlashContext::RemoveSocketFiles() {
-  if (!socket_path_.empty()) g_unlink(socket_path_.c_str());
-  if (!socket_dir_.empty()) g_rmdir(socket_dir_.c_str());
+  if (!FSocketPath.empty()) g_unlink(FSocketPath.c_str());
+  if (!FSocketDir.empty()) g_rmdir(FSocketDir.c_str());
 }
 
-FlashContext::FlashContext(FlashContextOptions options) : options_(std::move(options)) {
+FlashContext::FlashContext(FlashContextOptions options) : FOptions(std::move(options)) {
   const std::string exe_dir = ExecutableDir();
-  if (options_.ruffle_dir.empty()) options_.ruffle_dir = exe_dir + "/ruffle";
-  if (options_.extension_dir.empty()) options_.extension_dir = exe_dir + "/gk-player-extension";
+  if (FOptions.ruffle_dir.empty()) FOptions.ruffle_dir = exe_dir + "/ruffle";
+  if (FOptions.extension_dir.empty()) FOptions.extension_dir = exe_dir + "/gk-player-extension";
 
   // The private socket the web process connects back to: a fresh folder only we can enter.
   std::string tmpl = std::string(g_get_tmp_dir()) + "/gk-player-XXXXXX";
   if (!g_mkdtemp_full(tmpl.data(), 0700)) throw std::runtime_error("cannot make the player's socket folder");
-  socket_dir_ = tmpl;
-  socket_path_ = socket_dir_ + "/link";
-  listen_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  FSocketDir = tmpl;
+  FSocketPath = FSocketDir + "/link";
+  FListenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  g_strlcpy(addr.sun_path, socket_path_.c_str(), sizeof addr.sun_path);
-  if (listen_fd_ < 0 || bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      listen(listen_fd_, 8) != 0) {
+  g_strlcpy(addr.sun_path, FSocketPath.c_str(), sizeof addr.sun_path);
+  if (FListenFd < 0 || bind(FListenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      listen(FListenFd, 8) != 0) {
     throw std::runtime_error("cannot open the player's socket");
   }
-  listen_watch_ = g_unix_fd_add(listen_fd_, G_IO_IN, &FlashContext::OnListen, this);
+  FListenWatch = g_unix_fd_add(FListenFd, G_IO_IN, &FlashContext::OnListen, this);
 
-  if (!options_.optimizing_wasm_compiler) g_setenv("JSC_useOMGJIT", "0", FALSE);
-  context_ = webkit_web_context_new();
-  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  if (!FOptions.optimizing_wasm_compiler) g_setenv("JSC_useOMGJIT", "0", FALSE);
+  FContext = webkit_web_context_new();
+  webkit_web_context_set_cache_model(FContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   const gchar* languages[] = {"en-US", nullptr};
-  webkit_web_context_set_preferred_languages(context_, languages);
-  g_signal_connect(context_, "initialize-web-extensions", G_CALLBACK(&FlashContext::OnInitializeExtensions), this);
-  webkit_web_context_register_uri_scheme(context_, kScheme, &FlashContext::OnSchemeRequest, this, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  webkit_web_context_set_preferred_languages(FContext, languages);
+  g_signal_connect(FContext, "initialize-web-extensions", G_CALLBACK(&FlashContext::OnInitializeExtensions), this);
+  webkit_web_context_register_uri_scheme(FContext, kScheme, &FlashContext::OnSchemeRequest, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(FContext);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
 
   // The anchor view owns the web process that every player page then shares.
-  anchor_ = NewWebView();
-  webkit_web_view_load_uri(anchor_, (std::string(kBase) + "blank.html").c_str());
-  if (options_.warm_spare) StartSpare();
+  FAnchor = NewWebView();
+  webkit_web_view_load_uri(FAnchor, (std::string(kBase) + "blank.html").c_str());
+  if (FOptions.warm_spare) StartSpare();
 }
 
 FlashContext::~FlashContext() {
-  spare_.reset();
-  for (auto& [fd, c] : connections_) {
+  FSpare.reset();
+  for (auto& [fd, c] : FConnections) {
     if (c.watch) g_source_remove(c.watch);
     close(fd);
   }
-  connections_.clear();
-  if (anchor_) g_object_unref(anchor_);
-  if (context_) g_object_unref(context_);
-  if (listen_watch_) g_source_remove(listen_watch_);
-  if (listen_fd_ >= 0) close(listen_fd_);
+  FConnections.clear();
+  if (FAnchor) g_object_unref(FAnchor);
+  if (FContext) g_object_unref(FContext);
+  if (FListenWatch) g_source_remove(FListenWatch);
+  if (FListenFd >= 0) close(FListenFd);
   RemoveSocketFiles();
-  for (auto& [k, b] : movies_) g_bytes_unref(b);
-  for (auto& [k, b] : file_cache_) g_bytes_unref(b);
+  for (auto& [k, b] : FMovies) g_bytes_unref(b);
+  for (auto& [k, b] : FFileCache) g_bytes_unref(b);
 }
 
 WebKitWebView* FlashContext::NewWebView() {
@@ -120,9 +120,9 @@ WebKitWebView* FlashContext::NewWebView() {
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("GK_PLAYER_DEBUG") != nullptr);
   webkit_settings_set_enable_page_cache(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
-  GObject* view = anchor_ ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", anchor_,
+  GObject* view = FAnchor ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", FAnchor,
                                                                "settings", settings, nullptr))
-                          : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                          : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", FContext,
                                                                "settings", settings, nullptr));
   g_object_unref(settings);
   return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
@@ -130,63 +130,63 @@ WebKitWebView* FlashContext::NewWebView() {
 
 std::string FlashContext::PageUri(int attempt) const {
   std::string uri = std::string(kBase) + "page.html?attempt=" + std::to_string(attempt);
-  if (!options_.renderer.empty()) {
-    gchar* value = g_uri_escape_string(options_.renderer.c_str(), nullptr, FALSE);
+  if (!FOptions.renderer.empty()) {
+    gchar* value = g_uri_escape_string(FOptions.renderer.c_str(), nullptr, FALSE);
     uri += std::string("&renderer=") + value;
     g_free(value);
   }
   return uri;
 }
 
-void FlashContext::StartSpare() { spare_ = std::make_unique<PlayerPage>(*this, NewWebView()); }
+void FlashContext::StartSpare() { FSpare = std::make_unique<PlayerPage>(*this, NewWebView()); }
 
 std::unique_ptr<PlayerPage> FlashContext::TakePage() {
-  std::unique_ptr<PlayerPage> page = std::move(spare_);
+  std::unique_ptr<PlayerPage> page = std::move(FSpare);
   if (!page) page = std::make_unique<PlayerPage>(*this, NewWebView());
-  if (options_.warm_spare) {
+  if (FOptions.warm_spare) {
     // Start the next spare once this page is up, so the two do not compete for the CPU.
     page->WhenReady([this] {
-      if (!spare_) StartSpare();
+      if (!FSpare) StartSpare();
     });
   }
   return page;
 }
 
-void FlashContext::Attach(PlayerPage* page) { pages_[page->Id()] = page; }
+void FlashContext::Attach(PlayerPage* page) { FPages[page->Id()] = page; }
 
 void FlashContext::Detach(PlayerPage* page) {
-  pages_.erase(page->Id());
-  page_connection_.erase(page->Id());
+  FPages.erase(page->Id());
+  FPageConnection.erase(page->Id());
 }
 
 std::string FlashContext::CallPage(std::uint64_t page_id, const std::string& request) {
-  auto pc = page_connection_.find(page_id);
-  if (pc == page_connection_.end()) throw std::runtime_error("the player has not started");
-  auto c = connections_.find(pc->second);
-  if (c == connections_.end()) throw std::runtime_error("the player's web process is gone");
+  auto pc = FPageConnection.find(page_id);
+  if (pc == FPageConnection.end()) throw std::runtime_error("the player has not started");
+  auto c = FConnections.find(pc->second);
+  if (c == FConnections.end()) throw std::runtime_error("the player's web process is gone");
   return c->second.endpoint->Transact(link::Kind::kCall, page_id, request);
 }
 
 std::string FlashContext::AddMovie(std::vector<std::uint8_t> bytes) {
-  const std::string path = "/movie/" + std::to_string(next_movie_++) + ".swf";
-  movies_[path] = CopyBytes(bytes.data(), bytes.size());
+  const std::string path = "/movie/" + std::to_string(FNextMovie++) + ".swf";
+  FMovies[path] = CopyBytes(bytes.data(), bytes.size());
   return std::string(kBase) + path.substr(1);
 }
 
 void FlashContext::RemoveMovie(const std::string& url) {
   std::string path(1, '/');
   path += std::string_view(url).substr(std::string_view(kBase).size());
-  if (auto it = movies_.find(path); it != movies_.end()) {
+  if (auto it = FMovies.find(path); it != FMovies.end()) {
     g_bytes_unref(it->second);
-    movies_.erase(it);
+    FMovies.erase(it);
   }
 }
 
 void FlashContext::OnInitializeExtensions(WebKitWebContext* context, gpointer self) {
   auto* me = static_cast<FlashContext*>(self);
-  webkit_web_context_set_web_extensions_directory(context, me->options_.extension_dir.c_str());
+  webkit_web_context_set_web_extensions_directory(context, me->FOptions.extension_dir.c_str());
   webkit_web_context_set_web_extensions_initialization_user_data(context,
-                                                                 g_variant_new_string(me->socket_path_.c_str()));
+                                                                 g_variant_new_string(me->FSocketPath.c_str()));
 }
 
 gboolean FlashContext::OnListen(gint fd, GIOCondition, gpointer self) {
@@ -203,14 +203,14 @@ gboolean FlashContext::OnListen(gint fd, GIOCondition, gpointer self) {
       1);
   c.watch =
       g_unix_fd_add(conn, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &FlashContext::OnReadable, me);
-  me->connections_[conn] = std::move(c);
+  me->FConnections[conn] = std::move(c);
   return G_SOURCE_CONTINUE;
 }
 
 gboolean FlashContext::OnReadable(gint fd, GIOCondition cond, gpointer self) {
   auto* me = static_cast<FlashContext*>(self);
-  auto it = me->connections_.find(fd);
-  if (it == me->connections_.end()) return G_SOURCE_REMOVE;
+  auto it = me->FConnections.find(fd);
+  if (it == me->FConnections.end()) return G_SOURCE_REMOVE;
   bool closed = (cond & (G_IO_HUP | G_IO_ERR)) && !(cond & G_IO_IN);
   if (!closed) {
     try {
@@ -221,19 +221,19 @@ gboolean FlashContext::OnReadable(gint fd, GIOCondition cond, gpointer self) {
   }
   if (!closed) return G_SOURCE_CONTINUE;
   // The web process ended: forget its connection and the pages that spoke on it.
-  it = me->connections_.find(fd);
-  if (it != me->connections_.end()) me->connections_.erase(it);
-  for (auto pc = me->page_connection_.begin(); pc != me->page_connection_.end();) {
-    pc = pc->second == fd ? me->page_connection_.erase(pc) : std::next(pc);
+  it = me->FConnections.find(fd);
+  if (it != me->FConnections.end()) me->FConnections.erase(it);
+  for (auto pc = me->FPageConnection.begin(); pc != me->FPageConnection.end();) {
+    pc = pc->second == fd ? me->FPageConnection.erase(pc) : std::next(pc);
   }
   close(fd);
   return G_SOURCE_REMOVE;
 }
 
 std::string FlashContext::ServeRequest(int fd, std::uint64_t page_id, const std::string& request) {
-  page_connection_[page_id] = fd;
-  auto it = pages_.find(page_id);
-  if (it == pages_.end()) return std::string(1, link::kNoValue);
+  FPageConnection[page_id] = fd;
+  auto it = FPages.find(page_id);
+  if (it == FPages.end()) return std::string(1, link::kNoValue);
   std::optional<std::string> reply = it->second->HandleRequest(request);
   if (!reply) return std::string(1, link::kNoValue);
   return std::string(1, link::kValue) + *reply;
@@ -257,16 +257,16 @@ void FlashContext::ServeScheme(WebKitURISchemeRequest* request) {
     bytes = g_bytes_new_static(kLoaderSwf, kLoaderSwfSize);
   } else if (path.rfind("/ruffle/", 0) == 0 && path.find("..") == std::string::npos) {
     const std::string name = path.substr(8);
-    auto it = file_cache_.find(name);
-    if (it == file_cache_.end()) {
+    auto it = FFileCache.find(name);
+    if (it == FFileCache.end()) {
       gchar* data = nullptr;
       gsize size = 0;
-      if (g_file_get_contents((options_.ruffle_dir + "/" + name).c_str(), &data, &size, nullptr)) {
-        it = file_cache_.emplace(name, g_bytes_new_take(data, size)).first;
+      if (g_file_get_contents((FOptions.ruffle_dir + "/" + name).c_str(), &data, &size, nullptr)) {
+        it = FFileCache.emplace(name, g_bytes_new_take(data, size)).first;
       }
     }
-    if (it != file_cache_.end()) bytes = g_bytes_ref(it->second);
-  } else if (auto it = movies_.find(path); it != movies_.end()) {
+    if (it != FFileCache.end()) bytes = g_bytes_ref(it->second);
+  } else if (auto it = FMovies.find(path); it != FMovies.end()) {
     bytes = g_bytes_ref(it->second);
   }
   if (!bytes) {

@@ -54,8 +54,8 @@ class FlashContext {
   // The context the process's views share by default; made on first use (GUI thread, after gtk_init).
   static FlashContext& Shared();
 
-  WebKitWebContext* WebContext() const { return context_; }
-  const FlashContextOptions& Options() const { return options_; }
+  WebKitWebContext* WebContext() const { return FContext; }
+  const FlashContextOptions& Options() const { return FOptions; }
 
   // --- for PlayerPage and FlashView ---
   // The address of the player page for its given attempt to start (1 for the first).
@@ -81,23 +81,23 @@ class FlashContext {
   void StartSpare();
   WebKitWebView* NewWebView();
 
-  FlashContextOptions options_;
-  WebKitWebContext* context_ = nullptr;
-  WebKitWebView* anchor_ = nullptr;  // owns the shared web process; never shown
-  std::string socket_dir_, socket_path_;
-  int listen_fd_ = -1;
-  guint listen_watch_ = 0;
+  FlashContextOptions FOptions;
+  WebKitWebContext* FContext = nullptr;
+  WebKitWebView* FAnchor = nullptr;  // owns the shared web process; never shown
+  std::string FSocketDir, FSocketPath;
+  int FListenFd = -1;
+  guint FListenWatch = 0;
   struct Connection {
     std::unique_ptr<link::Endpoint> endpoint;
     guint watch = 0;
   };
-  std::map<int, Connection> connections_;         // by socket fd
-  std::map<std::uint64_t, int> page_connection_;  // page id -> socket fd it speaks on
-  std::map<std::uint64_t, PlayerPage*> pages_;    // attached pages by id
-  std::map<std::string, GBytes*> movies_;         // by path under the scheme
-  std::map<std::string, GBytes*> file_cache_;     // Ruffle's files by name
-  std::uint64_t next_movie_ = 1;
-  std::unique_ptr<PlayerPage> spare_;
+  std::map<int, Connection> FConnections;        // by socket fd
+  std::map<std::uint64_t, int> FPageConnection;  // page id -> socket fd it speaks on
+  std::map<std::uint64_t, PlayerPage*> FPages;   // attached pages by id
+  std::map<std::string, GBytes*> FMovies;        // by path under the scheme
+  std::map<std::string, GBytes*> FFileCache;     // Ruffle's files by name
+  std::uint64_t FNextMovie = 1;
+  std::unique_ptr<PlayerPage> FSpare;
 };
 
 }  // namespace gk::gtk

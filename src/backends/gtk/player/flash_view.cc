@@ -59,8 +59,8 @@ std::optional<std::uint32_t> SwfBackgroundColor(const std::vector<std::uint8_t>&
 
 FlashView::FlashView() : FlashView(FlashContext::Shared()) {}
 
-FlashView::FlashView(FlashContext& context) : context_(context), page_(context.TakePage()) {
-  page_->handler = [this](const std::string& request) -> std::optional<std::string> {
+FlashView::FlashView(FlashContext& context) : FContext(context), FPage(context.TakePage()) {
+  FPage->handler = [this](const std::string& request) -> std::optional<std::string> {
     if (!OnFlashCall) return std::nullopt;
     // A copy: the handler may destroy this view (and itself with it), as closing a window does.
     auto handler = OnFlashCall;
@@ -70,43 +70,43 @@ FlashView::FlashView(FlashContext& context) : context_(context), page_(context.T
 }
 
 FlashView::~FlashView() {
-  if (poll_source_) g_source_remove(poll_source_);
-  page_.reset();
-  for (const std::string& url : movie_urls_) context_.RemoveMovie(url);
+  if (FPollSource) g_source_remove(FPollSource);
+  FPage.reset();
+  for (const std::string& url : FMovieUrls) FContext.RemoveMovie(url);
 }
 
-GtkWidget* FlashView::Widget() const { return GTK_WIDGET(page_->View()); }
+GtkWidget* FlashView::Widget() const { return GTK_WIDGET(FPage->View()); }
 
-bool FlashView::Ready() const { return page_->Ready(); }
+bool FlashView::Ready() const { return FPage->Ready(); }
 
 void FlashView::SetStartProblemHandler(std::function<void(const std::string& message, bool retrying)> handler) {
-  page_->SetStartProblemHandler(std::move(handler));
+  FPage->SetStartProblemHandler(std::move(handler));
 }
 
 bool FlashView::WaitReady(int timeout_ms) {
   const gint64 end = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
-  while (!page_->Ready() && g_get_monotonic_time() < end) {
+  while (!FPage->Ready() && g_get_monotonic_time() < end) {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
   }
-  return page_->Ready();
+  return FPage->Ready();
 }
 
 void FlashView::Enqueue(std::function<void()> action) {
-  queue_.push_back(std::move(action));
-  if (page_->Ready()) {
+  FQueue.push_back(std::move(action));
+  if (FPage->Ready()) {
     RunQueue();
-  } else if (queue_.size() == 1) {
-    page_->WhenReady([this] { RunQueue(); });
+  } else if (FQueue.size() == 1) {
+    FPage->WhenReady([this] { RunQueue(); });
   }
 }
 
 void FlashView::RunQueue() {
   // An action calls into the movie, whose calls to the host may close the window and destroy
   // this view: stop at once then.
-  const std::weak_ptr<bool> alive = alive_;
-  while (loading_url_.empty() && !queue_.empty()) {
-    auto action = std::move(queue_.front());
-    queue_.pop_front();
+  const std::weak_ptr<bool> alive = FAlive;
+  while (FLoadingUrl.empty() && !FQueue.empty()) {
+    auto action = std::move(FQueue.front());
+    FQueue.pop_front();
     action();
     if (alive.expired()) return;
   }
@@ -115,50 +115,50 @@ void FlashView::RunQueue() {
 void FlashView::StartLoad(const std::string& url) {
   // The player fetches a movie after the load call returns: keep this one and the one before
   // it served, and those still waiting in the queue.
-  auto at = std::find(movie_urls_.begin(), movie_urls_.end(), url);
-  if (at - movie_urls_.begin() > 1) {
-    for (auto it = movie_urls_.begin(); it != at - 1; ++it) context_.RemoveMovie(*it);
-    movie_urls_.erase(movie_urls_.begin(), at - 1);
+  auto at = std::find(FMovieUrls.begin(), FMovieUrls.end(), url);
+  if (at - FMovieUrls.begin() > 1) {
+    for (auto it = FMovieUrls.begin(); it != at - 1; ++it) FContext.RemoveMovie(*it);
+    FMovieUrls.erase(FMovieUrls.begin(), at - 1);
   }
-  const std::weak_ptr<bool> alive = alive_;
-  page_->Call(EncodeInvoke("$gkLoad", EncodeString(url)));
+  const std::weak_ptr<bool> alive = FAlive;
+  FPage->Call(EncodeInvoke("$gkLoad", EncodeString(url)));
   if (alive.expired()) return;  // a call of the movie to the host during the load closed the view
-  loading_url_ = url;
-  load_polls_ = 0;
-  load_seen_ = false;
-  poll_source_ = g_timeout_add(15, PollLoad, this);
+  FLoadingUrl = url;
+  FLoadPolls = 0;
+  FLoadSeen = false;
+  FPollSource = g_timeout_add(15, PollLoad, this);
 }
 
 gboolean FlashView::PollLoad(gpointer data) {
   auto* self = static_cast<FlashView*>(data);
-  const std::weak_ptr<bool> alive = self->alive_;
+  const std::weak_ptr<bool> alive = self->FAlive;
   std::string where;
   try {
-    where = self->page_->Call(EncodeInvoke("$gkLevel0"));
+    where = self->FPage->Call(EncodeInvoke("$gkLevel0"));
   } catch (const std::exception&) {
   }
   // The new movie's first frame may run inside that call, and its call to the host may close the
   // view: this source went with it then.
   if (alive.expired()) return G_SOURCE_REMOVE;
   const auto bar = where.rfind('|');
-  const bool arrived = where.find(self->loading_url_) != std::string::npos && bar != std::string::npos &&
+  const bool arrived = where.find(self->FLoadingUrl) != std::string::npos && bar != std::string::npos &&
                        where.compare(bar + 1, 9, "undefined") != 0 && where.compare(bar + 1, 1, "0") != 0;
   // One more tick once it is there, so its first frame's script has surely run. A movie that
   // never arrives (not a movie at all) holds the queue for a few seconds at most.
-  if (!((arrived && std::exchange(self->load_seen_, true)) || ++self->load_polls_ > 300)) return G_SOURCE_CONTINUE;
-  self->poll_source_ = 0;
-  self->loading_url_.clear();
+  if (!((arrived && std::exchange(self->FLoadSeen, true)) || ++self->FLoadPolls > 300)) return G_SOURCE_CONTINUE;
+  self->FPollSource = 0;
+  self->FLoadingUrl.clear();
   self->RunQueue();
   return G_SOURCE_REMOVE;
 }
 
-std::string FlashView::CallFunction(const std::string& request) { return page_->Call(request); }
+std::string FlashView::CallFunction(const std::string& request) { return FPage->Call(request); }
 
 void FlashView::LoadMovie(std::vector<std::uint8_t> swf) {
-  if (auto color = SwfBackgroundColor(swf)) movie_background_ = *color;
+  if (auto color = SwfBackgroundColor(swf)) FMovieBackground = *color;
   ApplyBackground();
-  const std::string url = context_.AddMovie(std::move(swf));
-  movie_urls_.push_back(url);
+  const std::string url = FContext.AddMovie(std::move(swf));
+  FMovieUrls.push_back(url);
   Enqueue([this, url] { StartLoad(url); });
 }
 
@@ -169,33 +169,33 @@ void FlashView::LoadMovieFile(const std::string& path) {
 }
 
 void FlashView::Play() {
-  Enqueue([this] { page_->Call(EncodeInvoke("$gkPlay")); });
+  Enqueue([this] { FPage->Call(EncodeInvoke("$gkPlay")); });
 }
 
 void FlashView::Stop() {
-  Enqueue([this] { page_->Call(EncodeInvoke("$gkStop")); });
+  Enqueue([this] { FPage->Call(EncodeInvoke("$gkStop")); });
 }
 
 void FlashView::Rewind() { GotoFrame(0); }
 
 void FlashView::GotoFrame(int frame) {
-  Enqueue([this, frame] { page_->Call(EncodeInvoke("$gkGoto", EncodeNumber(frame + 1))); });
+  Enqueue([this, frame] { FPage->Call(EncodeInvoke("$gkGoto", EncodeNumber(frame + 1))); });
 }
 
 void FlashView::SetTransparent(bool transparent) {
-  transparent_ = transparent;
+  FTransparent = transparent;
   ApplyBackground();
 }
 
 void FlashView::ApplyBackground() {
   GdkRGBA color{0, 0, 0, 0};
-  if (!transparent_) {
-    color.red = ((movie_background_ >> 16) & 0xFF) / 255.0;
-    color.green = ((movie_background_ >> 8) & 0xFF) / 255.0;
-    color.blue = (movie_background_ & 0xFF) / 255.0;
+  if (!FTransparent) {
+    color.red = ((FMovieBackground >> 16) & 0xFF) / 255.0;
+    color.green = ((FMovieBackground >> 8) & 0xFF) / 255.0;
+    color.blue = (FMovieBackground & 0xFF) / 255.0;
     color.alpha = 1;
   }
-  webkit_web_view_set_background_color(page_->View(), &color);
+  webkit_web_view_set_background_color(FPage->View(), &color);
 }
 
 bool FlashView::UseRgbaVisual(GtkWidget* window) {

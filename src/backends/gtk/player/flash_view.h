@@ -59,7 +59,7 @@ class FlashView {
   // Transparent: the view draws only what the movie draws (its window needs an RGBA visual:
   // see UseRgbaVisual). Opaque: the movie's background colour fills the view.
   void SetTransparent(bool transparent);
-  bool Transparent() const { return transparent_; }
+  bool Transparent() const { return FTransparent; }
   // Gives a not yet realized toplevel window an RGBA visual and a transparent background, so
   // a transparent view shows the desktop through it. Returns false when the screen has none.
   static bool UseRgbaVisual(GtkWidget* window);
@@ -84,17 +84,17 @@ class FlashView {
   static gboolean PollLoad(gpointer self);
   void ApplyBackground();
 
-  FlashContext& context_;
-  std::unique_ptr<PlayerPage> page_;
-  bool transparent_ = false;
-  std::uint32_t movie_background_ = 0xFFFFFF;
-  std::vector<std::string> movie_urls_;  // served movies still in use, newest last
-  std::deque<std::function<void()>> queue_;
-  std::string loading_url_;  // the load in progress, if any
-  int load_polls_ = 0;
-  bool load_seen_ = false;
-  guint poll_source_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // expires when the view is destroyed
+  FlashContext& FContext;
+  std::unique_ptr<PlayerPage> FPage;
+  bool FTransparent = false;
+  std::uint32_t FMovieBackground = 0xFFFFFF;
+  std::vector<std::string> FMovieUrls;  // served movies still in use, newest last
+  std::deque<std::function<void()>> FQueue;
+  std::string FLoadingUrl;  // the load in progress, if any
+  int FLoadPolls = 0;
+  bool FLoadSeen = false;
+  guint FPollSource = 0;
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);  // expires when the view is destroyed
 };
 
 // The background colour (0xRRGGBB) a SWF declares, or nullopt when it declares none or the

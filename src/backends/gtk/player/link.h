@@ -106,41 +106,41 @@ class Endpoint {
   // Serves a request or call that reached this end; returns the reply body (status byte first).
   using Server = std::function<std::string(const Message&)>;
 
-  Endpoint(int fd, Server server, std::uint32_t first_id) : fd_(fd), server_(std::move(server)), next_id_(first_id) {}
+  Endpoint(int fd, Server server, std::uint32_t first_id) : FFd(fd), FServer(std::move(server)), FNextId(first_id) {}
 
-  int Fd() const { return fd_; }
+  int Fd() const { return FFd; }
 
   // Sends kind/page/body and blocks until its reply arrives; returns the reply body.
   std::string Transact(Kind kind, std::uint64_t page, std::string body) {
-    Message m{kind, next_id_, page, std::move(body)};
-    next_id_ += 2;  // the two ends count in steps of two from different starts: ids never clash
-    Write(fd_, m);
+    Message m{kind, FNextId, page, std::move(body)};
+    FNextId += 2;  // the two ends count in steps of two from different starts: ids never clash
+    Write(FFd, m);
     const std::uint32_t id = m.id;
     while (true) {
-      if (auto it = early_.find(id); it != early_.end()) {
+      if (auto it = FEarly.find(id); it != FEarly.end()) {
         std::string reply = std::move(it->second);
-        early_.erase(it);
+        FEarly.erase(it);
         return reply;
       }
-      Dispatch(Read(fd_));
+      Dispatch(Read(FFd));
     }
   }
 
   // Reads and handles one message (for the idle watch on the socket).
-  void Pump() { Dispatch(Read(fd_)); }
+  void Pump() { Dispatch(Read(FFd)); }
 
-  void Send(const Message& m) { Write(fd_, m); }
+  void Send(const Message& m) { Write(FFd, m); }
 
  private:
   void Dispatch(Message m) {
     if (m.kind == Kind::kReply) {
-      early_[m.id] = std::move(m.body);
+      FEarly[m.id] = std::move(m.body);
       return;
     }
     if (m.kind == Kind::kHello) return;
     std::string reply;
     try {
-      reply = server_(m);
+      reply = FServer(m);
     } catch (const Closed&) {
       throw;
     } catch (const std::exception& e) {
@@ -148,13 +148,13 @@ class Endpoint {
     } catch (...) {
       reply = std::string(1, kError) + "unknown error";
     }
-    Write(fd_, Message{Kind::kReply, m.id, m.page, std::move(reply)});
+    Write(FFd, Message{Kind::kReply, m.id, m.page, std::move(reply)});
   }
 
-  int fd_;
-  Server server_;
-  std::uint32_t next_id_;
-  std::map<std::uint32_t, std::string> early_;
+  int FFd;
+  Server FServer;
+  std::uint32_t FNextId;
+  std::map<std::uint32_t, std::string> FEarly;
 };
 
 }  // namespace gk::gtk::link

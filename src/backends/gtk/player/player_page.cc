@@ -40,35 +40,35 @@ int AttemptOf(const std::vector<std::string>& args) {
 }  // namespace
 
 PlayerPage::PlayerPage(FlashContext& context, WebKitWebView* view)
-    : context_(context), view_(view), id_(webkit_web_view_get_page_id(view)) {
-  context_.Attach(this);
+    : FContext(context), FView(view), FId(webkit_web_view_get_page_id(view)) {
+  FContext.Attach(this);
   Load();
 }
 
 PlayerPage::~PlayerPage() {
-  if (start_timer_) g_source_remove(start_timer_);
-  if (reload_) g_source_remove(reload_);
-  context_.Detach(this);
-  GtkWidget* widget = GTK_WIDGET(view_);
+  if (FStartTimer) g_source_remove(FStartTimer);
+  if (FReload) g_source_remove(FReload);
+  FContext.Detach(this);
+  GtkWidget* widget = GTK_WIDGET(FView);
   if (GtkWidget* parent = gtk_widget_get_parent(widget)) gtk_container_remove(GTK_CONTAINER(parent), widget);
   gtk_widget_destroy(widget);
-  g_object_unref(view_);
+  g_object_unref(FView);
 }
 
 void PlayerPage::Load() {
-  ++attempt_;
-  webkit_web_view_load_uri(view_, context_.PageUri(attempt_).c_str());
-  start_timer_ = g_timeout_add(StartTimeoutMs(), &PlayerPage::OnStartTimeout, this);
+  ++FAttempt;
+  webkit_web_view_load_uri(FView, FContext.PageUri(FAttempt).c_str());
+  FStartTimer = g_timeout_add(StartTimeoutMs(), &PlayerPage::OnStartTimeout, this);
 }
 
 guint PlayerPage::StartTimeoutMs() const {
   // A slow machine gets more time on each attempt.
-  return static_cast<guint>(std::max(1, context_.Options().start_timeout_ms)) << std::min(attempt_ - 1, 4);
+  return static_cast<guint>(std::max(1, FContext.Options().start_timeout_ms)) << std::min(FAttempt - 1, 4);
 }
 
 gboolean PlayerPage::OnStartTimeout(gpointer self) {
   auto* me = static_cast<PlayerPage*>(self);
-  me->start_timer_ = 0;
+  me->FStartTimer = 0;
   gchar* seconds = g_strdup_printf("%g", me->StartTimeoutMs() / 1000.0);
   const std::string why = std::string("no answer from the loader movie within ") + seconds + " s";
   g_free(seconds);
@@ -78,23 +78,23 @@ gboolean PlayerPage::OnStartTimeout(gpointer self) {
 
 gboolean PlayerPage::OnReload(gpointer self) {
   auto* me = static_cast<PlayerPage*>(self);
-  me->reload_ = 0;
+  me->FReload = 0;
   me->Load();
   return G_SOURCE_REMOVE;
 }
 
 void PlayerPage::StartFailed(const std::string& why) {
-  if (start_timer_) g_source_remove(start_timer_);
-  start_timer_ = 0;
-  const int attempts = std::max(1, context_.Options().start_attempts);
-  if (attempt_ < attempts) {
+  if (FStartTimer) g_source_remove(FStartTimer);
+  FStartTimer = 0;
+  const int attempts = std::max(1, FContext.Options().start_attempts);
+  if (FAttempt < attempts) {
     // Not from inside the page's own call: load it again once that has returned.
-    reload_ = g_idle_add(&PlayerPage::OnReload, this);
+    FReload = g_idle_add(&PlayerPage::OnReload, this);
     Report({"the player did not start (" + why + "); starting the player again (attempt " +
-                std::to_string(attempt_ + 1) + " of " + std::to_string(attempts) + ")",
+                std::to_string(FAttempt + 1) + " of " + std::to_string(attempts) + ")",
             true});
   } else {
-    gave_up_ = true;
+    FGaveUp = true;
     Report({"the player could not start (" + why + ") after " + std::to_string(attempts) +
                 (attempts == 1 ? " attempt" : " attempts"),
             false});
@@ -102,27 +102,27 @@ void PlayerPage::StartFailed(const std::string& why) {
 }
 
 void PlayerPage::Report(Problem problem) {
-  if (!problem_handler_) {
-    problems_.push_back(std::move(problem));
+  if (!FProblemHandler) {
+    FProblems.push_back(std::move(problem));
     return;
   }
-  auto handler = problem_handler_;  // a copy: the handler may replace itself
+  auto handler = FProblemHandler;  // a copy: the handler may replace itself
   handler(problem.message, problem.retrying);
 }
 
 void PlayerPage::SetStartProblemHandler(StartProblemHandler handler) {
-  problem_handler_ = std::move(handler);
-  if (!problem_handler_) return;
-  std::vector<Problem> earlier = std::move(problems_);
-  problems_.clear();
+  FProblemHandler = std::move(handler);
+  if (!FProblemHandler) return;
+  std::vector<Problem> earlier = std::move(FProblems);
+  FProblems.clear();
   for (Problem& problem : earlier) Report(std::move(problem));
 }
 
 void PlayerPage::WhenReady(std::function<void()> action) {
-  if (ready_) {
+  if (FReady) {
     action();
   } else {
-    when_ready_.push_back(std::move(action));
+    FWhenReady.push_back(std::move(action));
   }
 }
 
@@ -130,19 +130,19 @@ std::optional<std::string> PlayerPage::HandleRequest(const std::string& request)
   if (StartsWith(request, kFailedCall)) {
     const std::vector<std::string> args = Arguments(request);
     // Only the attempt under way counts, and only before it has started.
-    if (!ready_ && !gave_up_ && !reload_ && AttemptOf(args) == attempt_) {
+    if (!FReady && !FGaveUp && !FReload && AttemptOf(args) == FAttempt) {
       StartFailed(args.size() > 1 && !args[1].empty() ? args[1] : std::string("an error in the page"));
     }
     return std::nullopt;
   }
-  if (!ready_ && StartsWith(request, kReadyCall)) {
-    if (AttemptOf(Arguments(request)) != attempt_ || reload_) return std::nullopt;  // a page already replaced
-    ready_ = true;
-    if (start_timer_) g_source_remove(start_timer_);
-    start_timer_ = 0;
+  if (!FReady && StartsWith(request, kReadyCall)) {
+    if (AttemptOf(Arguments(request)) != FAttempt || FReload) return std::nullopt;  // a page already replaced
+    FReady = true;
+    if (FStartTimer) g_source_remove(FStartTimer);
+    FStartTimer = 0;
     // The actions may call into the movie: that nests inside this request, as the link allows.
-    std::vector<std::function<void()>> actions = std::move(when_ready_);
-    when_ready_.clear();
+    std::vector<std::function<void()>> actions = std::move(FWhenReady);
+    FWhenReady.clear();
     for (auto& action : actions) {
       try {
         action();
@@ -163,10 +163,10 @@ std::optional<std::string> PlayerPage::HandleRequest(const std::string& request)
 }
 
 std::string PlayerPage::Call(const std::string& request) {
-  if (!ready_) throw std::runtime_error("the player has not started yet");
+  if (!FReady) throw std::runtime_error("the player has not started yet");
   std::string reply;
   try {
-    reply = context_.CallPage(id_, request);
+    reply = FContext.CallPage(FId, request);
   } catch (const link::Closed& e) {
     throw std::runtime_error(e.what());
   }

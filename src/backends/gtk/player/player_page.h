@@ -22,9 +22,9 @@ class PlayerPage {
   PlayerPage(const PlayerPage&) = delete;
   PlayerPage& operator=(const PlayerPage&) = delete;
 
-  WebKitWebView* View() const { return view_; }
-  std::uint64_t Id() const { return id_; }
-  bool Ready() const { return ready_; }
+  WebKitWebView* View() const { return FView; }
+  std::uint64_t Id() const { return FId; }
+  bool Ready() const { return FReady; }
 
   // Movie-to-host requests of this page go here once a view owns it.
   std::function<std::optional<std::string>(const std::string&)> handler;
@@ -54,17 +54,17 @@ class PlayerPage {
   static gboolean OnStartTimeout(gpointer self);
   static gboolean OnReload(gpointer self);
 
-  FlashContext& context_;
-  WebKitWebView* view_;
-  std::uint64_t id_;
-  bool ready_ = false;
-  std::vector<std::function<void()>> when_ready_;
-  int attempt_ = 0;  // the load under way, counted from 1
-  bool gave_up_ = false;
-  guint start_timer_ = 0;
-  guint reload_ = 0;
-  StartProblemHandler problem_handler_;
-  std::vector<Problem> problems_;  // not told yet: no handler was set
+  FlashContext& FContext;
+  WebKitWebView* FView;
+  std::uint64_t FId;
+  bool FReady = false;
+  std::vector<std::function<void()>> FWhenReady;
+  int FAttempt = 0;  // the load under way, counted from 1
+  bool FGaveUp = false;
+  guint FStartTimer = 0;
+  guint FReload = 0;
+  StartProblemHandler FProblemHandler;
+  std::vector<Problem> FProblems;  // not told yet: no handler was set
 };
 
 }  // namespace gk::gtk

@@ -26,12 +26,8 @@ class DesktopShellTest : public ::testing::Test {
     // A program that writes each argument it gets on a line of its own.
     recorder = Script("recorder", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out\"");
     opener = Script("opener", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out\"");
-    SetOpener(opener);
   }
-  void TearDown() override {
-    SetOpener("xdg-open");
-    fs::remove_all(root);
-  }
+  void TearDown() override { fs::remove_all(root); }
   std::string Script(const std::string& name, const std::string& body) {
     fs::path p = root / name;
     std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
@@ -53,7 +49,7 @@ class DesktopShellTest : public ::testing::Test {
 
 TEST_F(DesktopShellTest, AProgramRunsDirectlyWithTheParameterTextAsOneArgument) {
   const std::string hostile = "http://x/?a=1;touch " + (root / "pwned").string() + " `id` $(id) | & \"q\"";
-  EXPECT_GT(ShellExecuteFile(recorder, hostile, ShellShow::Maximized), 32);
+  EXPECT_GT(ShellExecuteFile(recorder, hostile, ShellShow::Maximized, opener), 32);
   EXPECT_EQ(Recorded(recorder), hostile + "\n");
   EXPECT_FALSE(fs::exists(root / "pwned"));
 }
@@ -69,7 +65,7 @@ TEST_F(DesktopShellTest, DocumentsFoldersAndAddressesGoToTheOpener) {
   for (const auto& [text, handed] : cases) {
     SCOPED_TRACE(text);
     fs::remove(opener + ".out");
-    EXPECT_GT(ShellExecuteFile(text, "", ShellShow::Show), 32);
+    EXPECT_GT(ShellExecuteFile(text, "", ShellShow::Show, opener), 32);
     EXPECT_EQ(Recorded(opener), handed + "\n");
   }
 }
@@ -82,22 +78,22 @@ TEST_F(DesktopShellTest, WhatNamesNothingOpensNothing) {
       (root / "missing.txt").string(),
       "",
   };
-  for (const std::string& text : cases) EXPECT_LE(ShellExecuteFile(text, "", ShellShow::Show), 32) << text;
+  for (const std::string& text : cases) EXPECT_LE(ShellExecuteFile(text, "", ShellShow::Show, opener), 32) << text;
   EXPECT_FALSE(fs::exists(recorder + ".out"));
   EXPECT_FALSE(fs::exists(opener + ".out"));
 }
 
 TEST_F(DesktopShellTest, AParameterThatReadsAsAnOptionIsRefused) {
-  EXPECT_LE(ShellExecuteFile(recorder, "--remote-debugging-port=9222", ShellShow::Maximized), 32);
+  EXPECT_LE(ShellExecuteFile(recorder, "--remote-debugging-port=9222", ShellShow::Maximized, opener), 32);
   EXPECT_FALSE(fs::exists(recorder + ".out"));
 }
 
 TEST_F(DesktopShellTest, ResultsFollowTheWindowsCodes) {
   std::ofstream(root / "plain") << "not a program";
   fs::permissions(root / "plain", fs::perms(0644));
-  EXPECT_EQ(ShellExecuteFile((root / "nothing").string(), "", ShellShow::Show), shell_result::kFileNotFound);
-  SetOpener((root / "no-opener").string());
-  EXPECT_EQ(ShellExecuteFile((root / "plain").string(), "", ShellShow::Show), shell_result::kNoAssociation);
+  EXPECT_EQ(ShellExecuteFile((root / "nothing").string(), "", ShellShow::Show, opener), shell_result::kFileNotFound);
+  EXPECT_EQ(ShellExecuteFile((root / "plain").string(), "", ShellShow::Show, (root / "no-opener").string()),
+            shell_result::kNoAssociation);
 }
 
 TEST_F(DesktopShellTest, TheBrowserCommandComesFromTheDesktopEntry) {

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <thread>
 
 extern char** environ;
@@ -22,14 +21,6 @@ extern char** environ;
 namespace gk::linux_desktop {
 namespace {
 namespace fs = std::filesystem;
-
-std::mutex gOpenerLock;
-std::string gOpener = "xdg-open";
-
-std::string Opener() {
-  std::lock_guard<std::mutex> lock(gOpenerLock);
-  return gOpener;
-}
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
@@ -106,8 +97,8 @@ int RunProgram(const std::string& program, const std::string& params) {
   return error == 0 ? shell_result::kSuccess : ResultOfSpawnError(error);
 }
 
-int OpenWithDesktop(const std::string& target) {
-  int error = Spawn({Opener(), target}, true);
+int OpenWithDesktop(const std::string& target, const std::string& opener) {
+  int error = Spawn({opener, target}, true);
   if (error == ENOENT) return shell_result::kNoAssociation;  // no opener installed
   return error == 0 ? shell_result::kSuccess : ResultOfSpawnError(error);
 }
@@ -189,11 +180,6 @@ std::pair<std::string, std::size_t> FirstWord(const std::string& exec) {
 
 }  // namespace
 
-void SetOpener(std::string program) {
-  std::lock_guard<std::mutex> lock(gOpenerLock);
-  gOpener = std::move(program);
-}
-
 std::string FindInPath(const std::string& name, const std::string& searchPath) {
   if (name.empty() || name.find('/') != std::string::npos) return {};
   std::size_t start = 0;
@@ -268,7 +254,8 @@ std::string BrowserCommand() {
   return CommandFromExec(*exec, path ? path : "/usr/bin:/bin");
 }
 
-int ShellExecuteFile(const std::string& file, const std::string& params, ShellShow /*show: left to the program*/) {
+int ShellExecuteFile(const std::string& file, const std::string& params, ShellShow /*show: left to the program*/,
+                     const std::string& opener) {
   if (file.empty()) return shell_result::kFileNotFound;
   // The parameter text reaches a program as one argument; one that would read as an option
   // (an address such as --remote-debugging-port=...) could change what the program does.
@@ -278,9 +265,9 @@ int ShellExecuteFile(const std::string& file, const std::string& params, ShellSh
   const bool bareName = file.find('/') == std::string::npos;
   if (fs::exists(file, ec)) {
     if (IsExecutableFile(file)) return RunProgram(bareName ? "./" + file : file, params);
-    return OpenWithDesktop(fs::absolute(file, ec).string());  // a document or a folder
+    return OpenWithDesktop(fs::absolute(file, ec).string(), opener);  // a document or a folder
   }
-  if (LooksLikeAddress(file)) return OpenWithDesktop(file);
+  if (LooksLikeAddress(file)) return OpenWithDesktop(file, opener);
   if (bareName) {
     const char* path = std::getenv("PATH");
     std::string program = FindInPath(file, path ? path : "/usr/bin:/bin");

@@ -16,8 +16,13 @@
 
 namespace gk::linux_desktop {
 
+// The desktop's program that opens documents, folders and addresses.
+inline constexpr const char* kDesktopOpener = "xdg-open";
+
 std::string BrowserCommand();
-int ShellExecuteFile(const std::string& file, const std::string& params, ShellShow show);
+// `opener` opens what is not a program (tests give a stand-in).
+int ShellExecuteFile(const std::string& file, const std::string& params, ShellShow show,
+                     const std::string& opener = kDesktopOpener);
 
 // ---- The steps, open to tests ----
 
@@ -31,8 +36,5 @@ std::vector<std::string> DataDirs();
 std::string CommandFromExec(const std::string& exec, const std::string& searchPath);
 // The executable file a bare program name stands for in searchPath; empty when none.
 std::string FindInPath(const std::string& name, const std::string& searchPath);
-
-// The program that opens documents, folders and addresses (xdg-open unless a test sets another).
-void SetOpener(std::string program);
 
 }  // namespace gk::linux_desktop

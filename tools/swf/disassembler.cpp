@@ -65,10 +65,10 @@ std::string FormatOperands(const Action& a) {
   std::string out;
   switch (a.code) {
     case op::ConstantPool:
-      for (const auto& s : a.strings) out += " " + Quote(s);
+      for (const auto& s : a.strings) out.append(" ").append(Quote(s));
       break;
     case op::Push:
-      for (const auto& v : a.values) out += " " + FormatValue(v);
+      for (const auto& v : a.values) out.append(" ").append(FormatValue(v));
       break;
     case op::Jump:
     case op::If:
@@ -80,7 +80,7 @@ std::string FormatOperands(const Action& a) {
     case op::DefineFunction:
     case op::DefineFunction2: {
       out = " " + Quote(a.name) + " (";
-      for (size_t i = 0; i < a.strings.size(); ++i) out += (i ? ", " : "") + a.strings[i];
+      for (size_t i = 0; i < a.strings.size(); ++i) out.append(i ? ", " : "").append(a.strings[i]);
       out += ") {";
       break;
     }

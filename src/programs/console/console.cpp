@@ -246,9 +246,13 @@ void Console::PrintWindows() {
     TForm* form = FindForm(w->Handle);
     if (form) FOut << " client=" << form->ClientWidth() << "x" << form->ClientHeight();
     FOut << " " << (w->Visible ? "visible" : "hidden") << " style=" << Hex(w->Style) << " exstyle=" << Hex(w->ExStyle)
-         << " band=" << BandName(desk.BandOf(w->Handle))
-         << " parent=" << (w->Parent ? "@" + std::to_string(w->Parent) : "0")
-         << " taskbar=" << (desk.HasTaskbarButton(w->Handle) ? "yes" : "no");
+         << " band=" << BandName(desk.BandOf(w->Handle)) << " parent=";
+    if (w->Parent) {
+      FOut << "@" << std::to_string(w->Parent);
+    } else {
+      FOut << "0";
+    }
+    FOut << " taskbar=" << (desk.HasTaskbarButton(w->Handle) ? "yes" : "no");
     if (auto* movie = dynamic_cast<TMovieForm*>(form)) FOut << " movie=\"" << ShownPath(movie->flash->Movie()) << "\"";
     FOut << "\n";
   }

@@ -72,20 +72,20 @@ std::string FormatOperands(const Action& a) {
       break;
     case op::Jump:
     case op::If:
-      out = " -> " + Hex4(a.next + static_cast<size_t>(a.branch));
+      out.append(" -> ").append(Hex4(a.next + static_cast<size_t>(a.branch)));
       break;
     case op::StoreRegister:
-      out = " r:" + std::to_string(a.reg);
+      out.append(" r:").append(std::to_string(a.reg));
       break;
     case op::DefineFunction:
     case op::DefineFunction2: {
-      out = " " + Quote(a.name) + " (";
+      out.append(" ").append(Quote(a.name)).append(" (");
       for (size_t i = 0; i < a.strings.size(); ++i) out.append(i ? ", " : "").append(a.strings[i]);
       out += ") {";
       break;
     }
     default:
-      for (auto b : a.raw) out += " " + Hex4(b).substr(2);
+      for (auto b : a.raw) out.append(" ").append(Hex4(b).substr(2));
   }
   return out;
 }

@@ -86,7 +86,7 @@ std::vector<TMovieForm*> MovieWindows() {
 
 std::string WindowOfPlayer(const void* player) {
   for (TMovieForm* form : MovieWindows())
-    if (form->flash.get() == player) return "@" + std::to_string(form->Handle());
+    if (form->flash.get() == player) return std::string(1, '@').append(std::to_string(form->Handle()));
   return "@?";
 }
 

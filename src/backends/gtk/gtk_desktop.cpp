@@ -20,6 +20,14 @@ constexpr WindowFacts kShellDesktopFacts{.AtBottom = true, .Visible = true, .She
 // What a new GtkWindow shows before it is told otherwise.
 constexpr WindowLook kGtkDefaultLook{.TaskbarButton = true, .Decorated = true};
 
+GdkMonitor* PrimaryMonitor() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  return monitor ? monitor : gdk_display_get_monitor(display, 0);
+}
+
+}  // namespace
+
 MouseButton ButtonOf(guint button) {
   switch (button) {
     case 1:
@@ -30,14 +38,6 @@ MouseButton ButtonOf(guint button) {
       return MouseButton::Middle;
   }
 }
-
-GdkMonitor* PrimaryMonitor() {
-  GdkDisplay* display = gdk_display_get_default();
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  return monitor ? monitor : gdk_display_get_monitor(display, 0);
-}
-
-}  // namespace
 
 GtkDesktop::GtkDesktop() = default;
 

@@ -22,9 +22,12 @@
 
 namespace gk::gtk {
 
-// Styles, owner, parent, band and visibility are the window rules' facts.
 class GtkDesktop;
 
+// The mouse button of a GDK button number (1 left, 3 right, others middle).
+MouseButton ButtonOf(guint button);
+
+// Styles, owner, parent, band and visibility are the window rules' facts.
 struct GtkNativeWindow : WindowFacts {
   // The desktop the window belongs to, for its GTK signal handlers; none while it goes.
   GtkDesktop* Desktop = nullptr;

@@ -9,17 +9,6 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 namespace gk::gtk {
 namespace {
 
-MouseButton ButtonOf(guint button) {
-  switch (button) {
-    case 1:
-      return MouseButton::Left;
-    case 3:
-      return MouseButton::Right;
-    default:
-      return MouseButton::Middle;
-  }
-}
-
 // The program's icon: a rounded glimmer drawn here, so no icon theme is needed.
 GdkPixbuf* MakeIcon() {
   const int size = 32;

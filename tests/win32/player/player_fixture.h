@@ -1,25 +1,17 @@
 #pragma once
-// The player tests' common ground: OLE initialised on the test's thread, the fake player library
-// (gk_fake_flash.dll beside the test program), a player control on a player made from it, and the
-// fake's journal of what the container did.
+// The player tests' common ground: OLE initialised on the test's thread, a player control on a
+// player made from the fake player library, and the fake's journal of what the container did.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "backends/win32/player/flash_player.h"
+#include "fake_movies.h"
 #include "forms/player_control.h"
 
 namespace gk::win32::test {
-
-// The fake player library's path.
-std::string FakeFlashPath();
-// A movie script's bytes (tests/win32/fake_flash/movie_script.h), its marker line added.
-std::vector<std::uint8_t> Script(const std::string& lines);
-// A call request of the host to the movie function name, without arguments.
-std::string Invoke(const std::string& name);
 
 class PlayerTest : public ::testing::Test {
  protected:

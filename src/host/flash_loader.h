@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/player_control.h"
+#include "util/held_file.h"
 
 namespace gk {
 
@@ -38,7 +39,7 @@ class TFlashLoader {
   void LoadMainMovie(TTransparentFlashPlayerControl& control);
 
   std::vector<TPackFile> FFiles;  // empty without a pack
-  int FStream = -1;               // the executable, open for reading for the loader's whole life
+  std::unique_ptr<HeldFile> FStream;  // the executable, open for reading for the loader's whole life
   bool FHasPack = false;
   std::string FBaseURL;  // "file://" URL of FAppPath
   std::string FAppPath;  // the executable's folder, with its trailing separator

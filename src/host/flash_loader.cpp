@@ -77,8 +77,8 @@ struct Table {
 
 // The table at tablePos, checked against the file: gives the reason in `why` and nothing when
 // the pack is cut short or does not hold together.
-std::optional<Table> ReadTable(const HeldFile& file, std::int64_t length, std::int64_t tablePos, const std::string& path,
-                               std::string& why) {
+std::optional<Table> ReadTable(const HeldFile& file, std::int64_t length, std::int64_t tablePos,
+                               const std::string& path, std::string& why) {
   if (length > std::numeric_limits<std::int32_t>::max()) {
     why = "the file is larger than the pack's 32-bit positions can describe";
     return std::nullopt;

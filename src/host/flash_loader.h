@@ -38,7 +38,7 @@ class TFlashLoader {
   // Plays the main movie of the pack in control (an empty movie when the pack holds none).
   void LoadMainMovie(TTransparentFlashPlayerControl& control);
 
-  std::vector<TPackFile> FFiles;  // empty without a pack
+  std::vector<TPackFile> FFiles;      // empty without a pack
   std::unique_ptr<HeldFile> FStream;  // the executable, open for reading for the loader's whole life
   bool FHasPack = false;
   std::string FBaseURL;  // "file://" URL of FAppPath

@@ -8,9 +8,7 @@
 namespace gk {
 namespace {
 
-[[noreturn]] void Fail() {
-  throw HeldFileError(std::system_category().message(static_cast<int>(::GetLastError())));
-}
+[[noreturn]] void Fail() { throw HeldFileError(std::system_category().message(static_cast<int>(::GetLastError()))); }
 
 HANDLE Native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 

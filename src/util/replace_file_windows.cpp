@@ -19,7 +19,8 @@ std::wstring Wide(const std::string& utf8) {
 }
 
 [[noreturn]] void Fail(const std::string& path, DWORD error) {
-  throw FileWriteError("cannot write the file " + path + ": " + std::system_category().message(static_cast<int>(error)));
+  throw FileWriteError("cannot write the file " + path + ": " +
+                       std::system_category().message(static_cast<int>(error)));
 }
 
 // Closes the handle and removes the temporary file unless it was handed over.

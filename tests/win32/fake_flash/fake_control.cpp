@@ -17,10 +17,10 @@ using gk::win32::Narrow;
 namespace flash = gk::win32::flash;
 
 LONG LiveObjects = 0;
+HINSTANCE Module = nullptr;
+const wchar_t ChildClass[] = L"GlimmerkitFakeFlashWindow";
 
 namespace {
-
-constexpr wchar_t ChildClass[] = L"GlimmerkitFakeFlashWindow";
 
 const char* PropertyName(DISPID property) {
   switch (property) {
@@ -358,16 +358,18 @@ void FakeControl::Invalidate() {
 }
 
 void FakeControl::CreateChildWindow(::HWND parent) {
-  static const bool registered = [] {
-    WNDCLASSW windowClass{};
+  // The class is this copy's of the DLL (it goes when the DLL does), so that a copy loaded later,
+  // from a file or from memory, never gets the procedure of one that has gone.
+  WNDCLASSW windowClass{};
+  if (!::GetClassInfoW(Module, ChildClass, &windowClass)) {
     windowClass.lpfnWndProc = &FakeControl::ChildProcedure;
+    windowClass.hInstance = Module;
     windowClass.lpszClassName = ChildClass;
     windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    return ::RegisterClassW(&windowClass) != 0;
-  }();
-  (void)registered;
+    ::RegisterClassW(&windowClass);
+  }
   FChild = ::CreateWindowExW(0, ChildClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, FBounds.left, FBounds.top,
-                             FBounds.right - FBounds.left, FBounds.bottom - FBounds.top, parent, nullptr, nullptr,
+                             FBounds.right - FBounds.left, FBounds.bottom - FBounds.top, parent, nullptr, Module,
                              nullptr);
   ::SetWindowLongPtrW(FChild, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }

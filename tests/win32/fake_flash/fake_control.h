@@ -19,6 +19,10 @@ namespace gk::fake_flash {
 
 // Live objects of the DLL, for DllCanUnloadNow.
 extern LONG LiveObjects;
+// This DLL, loaded from a file or from memory: the owner of its window class.
+extern HINSTANCE Module;
+// The class of the windowed player's window.
+extern const wchar_t ChildClass[];
 
 class FakeControl final : public IDispatch,
                           public IOleObject,

@@ -53,6 +53,12 @@ Factory TheFactory;
 }  // namespace
 }  // namespace gk::fake_flash
 
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) gk::fake_flash::Module = module;
+  if (reason == DLL_PROCESS_DETACH) ::UnregisterClassW(gk::fake_flash::ChildClass, module);
+  return TRUE;
+}
+
 extern "C" __declspec(dllexport) HRESULT WINAPI DllGetClassObject(REFCLSID id, REFIID iid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;

@@ -64,7 +64,8 @@ double UpdateLayeredWindowMicros(::HWND window, int width, int height) {
   POINT position{frame.left, frame.top}, source{0, 0};
   SIZE size{width, height};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  double micros = MedianMicros([&] { ::UpdateLayeredWindow(window, nullptr, &position, &size, dc, &source, 0, &blend, ULW_ALPHA); }, 10);
+  double micros = MedianMicros(
+      [&] { ::UpdateLayeredWindow(window, nullptr, &position, &size, dc, &source, 0, &blend, ULW_ALPHA); }, 10);
   ::SelectObject(dc, previous);
   ::DeleteObject(bitmap);
   ::DeleteDC(dc);
@@ -82,7 +83,8 @@ int main() {
 
     std::string sends;
     for (int i = 0; i < Burst; ++i) sends += "send " + Invoke("GetWidth") + "\n";
-    control.LoadMovieFromStream(Script(sends + "answer Echo <string>echo</string>\nrelay Ask " + Invoke("GetLeft") + "\n"));
+    control.LoadMovieFromStream(
+        Script(sends + "answer Echo <string>echo</string>\nrelay Ask " + Invoke("GetLeft") + "\n"));
     // One Play makes a burst of calls out.
     Report("movie -> host -> movie round trip (FlashCall)", MedianMicros([&] { control.Play(); }, 1) / Burst, 100);
     Report("host -> movie round trip (CallFunction)", MedianMicros([&] { control.CallFunction(Invoke("Echo")); }), 50);
@@ -93,13 +95,17 @@ int main() {
     control.Backend().Place(gk::win32::FromNative(form.Handle()), 0, 0, 426, 364, true);
     control.LoadMovieFromStream(Script("rect 40 40 200 100 ff00ff00\nrect 60 60 50 50 80336699\n"));
     gk::win32::test::PumpMessages();
-    Report("transparent repaint, 426 x 364", MedianMicros([&] {
-             control.Refresh();
-             MSG message;
-             while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
-           }, 10),
+    Report("transparent repaint, 426 x 364",
+           MedianMicros(
+               [&] {
+                 control.Refresh();
+                 MSG message;
+                 while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+               },
+               10),
            16700);  // one frame at 60 Hz
-    std::printf("%-46s %8.1f us\n", "  of which UpdateLayeredWindow alone", UpdateLayeredWindowMicros(form.Handle(), 426, 364));
+    std::printf("%-46s %8.1f us\n", "  of which UpdateLayeredWindow alone",
+                UpdateLayeredWindowMicros(form.Handle(), 426, 364));
   }
   ::OleUninitialize();
   return 0;

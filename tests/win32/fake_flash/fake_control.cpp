@@ -24,21 +24,36 @@ namespace {
 
 const char* PropertyName(DISPID property) {
   switch (property) {
-    case flash::Movie: return "Movie";
-    case flash::Quality: return "Quality";
-    case flash::Loop: return "Loop";
-    case flash::ScaleMode: return "ScaleMode";
-    case flash::AlignMode: return "AlignMode";
-    case flash::BackgroundColor: return "BackgroundColor";
-    case flash::Playing: return "Playing";
-    case flash::WMode: return "WMode";
-    case flash::Menu: return "Menu";
-    case flash::Scale: return "Scale";
-    case flash::DeviceFont: return "DeviceFont";
-    case flash::EmbedMovie: return "EmbedMovie";
-    case flash::Quality2: return "Quality2";
-    case flash::AllowScriptAccess: return "AllowScriptAccess";
-    default: return nullptr;
+    case flash::Movie:
+      return "Movie";
+    case flash::Quality:
+      return "Quality";
+    case flash::Loop:
+      return "Loop";
+    case flash::ScaleMode:
+      return "ScaleMode";
+    case flash::AlignMode:
+      return "AlignMode";
+    case flash::BackgroundColor:
+      return "BackgroundColor";
+    case flash::Playing:
+      return "Playing";
+    case flash::WMode:
+      return "WMode";
+    case flash::Menu:
+      return "Menu";
+    case flash::Scale:
+      return "Scale";
+    case flash::DeviceFont:
+      return "DeviceFont";
+    case flash::EmbedMovie:
+      return "EmbedMovie";
+    case flash::Quality2:
+      return "Quality2";
+    case flash::AllowScriptAccess:
+      return "AllowScriptAccess";
+    default:
+      return nullptr;
   }
 }
 
@@ -46,7 +61,8 @@ std::string VariantText(const VARIANT& value) {
   VARIANT text;
   ::VariantInit(&text);
   std::string result;
-  if (SUCCEEDED(::VariantChangeType(&text, const_cast<VARIANT*>(&value), VARIANT_ALPHABOOL, VT_BSTR))) result = Narrow(text.bstrVal);
+  if (SUCCEEDED(::VariantChangeType(&text, const_cast<VARIANT*>(&value), VARIANT_ALPHABOOL, VT_BSTR)))
+    result = Narrow(text.bstrVal);
   ::VariantClear(&text);
   return result;
 }
@@ -140,10 +156,18 @@ HRESULT FakeControl::CallMethod(DISPID method, DISPPARAMS* params, VARIANT* resu
           Note(reply ? "reply " + *reply : "no reply");
         }
       return S_OK;
-    case flash::Stop: Note("Stop"); return S_OK;
-    case flash::Rewind: Note("Rewind"); return S_OK;
-    case flash::StopPlay: Note("StopPlay"); return S_OK;
-    case flash::GotoFrame: Note("GotoFrame " + textArgument()); return S_OK;
+    case flash::Stop:
+      Note("Stop");
+      return S_OK;
+    case flash::Rewind:
+      Note("Rewind");
+      return S_OK;
+    case flash::StopPlay:
+      Note("StopPlay");
+      return S_OK;
+    case flash::GotoFrame:
+      Note("GotoFrame " + textArgument());
+      return S_OK;
     case flash::SetReturnValue:
       if (FReplies.empty()) return E_FAIL;
       FReplies.back() = textArgument();
@@ -151,7 +175,8 @@ HRESULT FakeControl::CallMethod(DISPID method, DISPPARAMS* params, VARIANT* resu
     case flash::CallFunction:
       if (count != 1) return DISP_E_BADPARAMCOUNT;
       return CallMovieFunction(textArgument(), result);
-    default: return DISP_E_MEMBERNOTFOUND;
+    default:
+      return DISP_E_MEMBERNOTFOUND;
   }
 }
 
@@ -368,9 +393,9 @@ void FakeControl::CreateChildWindow(::HWND parent) {
     windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     ::RegisterClassW(&windowClass);
   }
-  FChild = ::CreateWindowExW(0, ChildClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, FBounds.left, FBounds.top,
-                             FBounds.right - FBounds.left, FBounds.bottom - FBounds.top, parent, nullptr, Module,
-                             nullptr);
+  FChild =
+      ::CreateWindowExW(0, ChildClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, FBounds.left, FBounds.top,
+                        FBounds.right - FBounds.left, FBounds.bottom - FBounds.top, parent, nullptr, Module, nullptr);
   ::SetWindowLongPtrW(FChild, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -387,7 +412,8 @@ LRESULT CALLBACK FakeControl::ChildProcedure(::HWND window, UINT message, WPARAM
     ::EndPaint(window, &paint);
     return 0;
   }
-  if (self && message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) self->OnWindowMessage(message, wParam, lParam, nullptr);
+  if (self && message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK)
+    self->OnWindowMessage(message, wParam, lParam, nullptr);
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 

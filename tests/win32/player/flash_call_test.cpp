@@ -19,11 +19,13 @@ TEST_F(FlashCallTest, TheMoviesCallReachesTheHostAndItsReplyReturnsWithIt) {
     std::optional<std::string> Reply;
     std::string Journaled;
   };
-  const std::string text = "<invoke name=\"SetTitle\" returntype=\"xml\"><arguments><string>h\xC3\xA9llo \xE2\x98\x83"
-                           "</string></arguments></invoke>";
-  for (const Case& c : {Case{Invoke("GetWidth"), "<number>300</number>", "reply <number>300</number>"},
-                        Case{text, std::nullopt, "no reply"},
-                        Case{Invoke("GetTitle"), "<string>\xE2\x98\x83</string>", "reply <string>\xE2\x98\x83</string>"}}) {
+  const std::string text =
+      "<invoke name=\"SetTitle\" returntype=\"xml\"><arguments><string>h\xC3\xA9llo \xE2\x98\x83"
+      "</string></arguments></invoke>";
+  for (const Case& c :
+       {Case{Invoke("GetWidth"), "<number>300</number>", "reply <number>300</number>"},
+        Case{text, std::nullopt, "no reply"},
+        Case{Invoke("GetTitle"), "<string>\xE2\x98\x83</string>", "reply <string>\xE2\x98\x83</string>"}}) {
     SCOPED_TRACE(c.Request);
     MakeControl();
     std::vector<std::string> seen;

@@ -34,8 +34,8 @@ FormWindow::FormWindow(int left, int top, int width, int height, bool visible, s
     return ::RegisterClassW(&windowClass) != 0;
   }();
   (void)registered;
-  FWindow = ::CreateWindowExW(WS_EX_TOPMOST, ClassName, L"form", WS_POPUP | WS_CLIPCHILDREN, left, top, width,
-                              height, nullptr, nullptr, nullptr, this);
+  FWindow = ::CreateWindowExW(WS_EX_TOPMOST, ClassName, L"form", WS_POPUP | WS_CLIPCHILDREN, left, top, width, height,
+                              nullptr, nullptr, nullptr, this);
   if (visible) ::ShowWindow(FWindow, SW_SHOWNOACTIVATE);
   PumpMessages();
 }
@@ -54,8 +54,8 @@ LRESULT CALLBACK FormWindow::Procedure(::HWND window, UINT message, WPARAM wPara
   if (self && message == WM_ERASEBKGND) {
     RECT client;
     ::GetClientRect(window, &client);
-    HBRUSH brush = ::CreateSolidBrush(RGB(self->FBackground >> 16 & 0xFF, self->FBackground >> 8 & 0xFF,
-                                          self->FBackground & 0xFF));
+    HBRUSH brush = ::CreateSolidBrush(
+        RGB(self->FBackground >> 16 & 0xFF, self->FBackground >> 8 & 0xFF, self->FBackground & 0xFF));
     ::FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
     ::DeleteObject(brush);
     return 1;

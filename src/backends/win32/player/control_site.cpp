@@ -44,8 +44,8 @@ STDMETHODIMP ControlSite::OnInPlaceActivateEx(BOOL* noRedraw, DWORD flags) {
   return S_OK;
 }
 
-STDMETHODIMP ControlSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
-                                           LPRECT position, LPRECT clip, LPOLEINPLACEFRAMEINFO info) {
+STDMETHODIMP ControlSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document, LPRECT position,
+                                           LPRECT clip, LPOLEINPLACEFRAMEINFO info) {
   if (!frame || !document || !position || !clip) return E_POINTER;
   AddRef();
   *frame = this;
@@ -62,9 +62,7 @@ STDMETHODIMP ControlSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlace
   return S_OK;
 }
 
-STDMETHODIMP ControlSite::CanWindowlessActivate() {
-  return FOwner && FOwner->SiteAllowsWindowless() ? S_OK : S_FALSE;
-}
+STDMETHODIMP ControlSite::CanWindowlessActivate() { return FOwner && FOwner->SiteAllowsWindowless() ? S_OK : S_FALSE; }
 
 STDMETHODIMP ControlSite::GetCapture() { return FCapture && ::GetCapture() == Window() ? S_OK : S_FALSE; }
 

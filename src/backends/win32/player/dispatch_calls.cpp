@@ -35,8 +35,7 @@ HRESULT DispatchCalls::Put(DISPID property, int number) const {
 
 HRESULT DispatchCalls::Invoke(DISPID method, VARIANT* arguments, UINT count, VARIANT* result) const {
   DISPPARAMS params{arguments, nullptr, count, 0};
-  return FTarget->Invoke(method, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result, nullptr,
-                         nullptr);
+  return FTarget->Invoke(method, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result, nullptr, nullptr);
 }
 
 HRESULT DispatchCalls::Call(DISPID method) const { return Invoke(method, nullptr, 0, nullptr); }

@@ -27,13 +27,13 @@ STDMETHODIMP FlashEvents::GetTypeInfoCount(UINT* count) {
   return S_OK;
 }
 
-STDMETHODIMP FlashEvents::Invoke(DISPID event, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
-                                 EXCEPINFO*, UINT*) {
+STDMETHODIMP FlashEvents::Invoke(DISPID event, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                                 UINT*) {
   if (result) ::VariantInit(result);
   if (event != flash::FlashCallEvent || !FOnFlashCall) return S_OK;
   if (!params || params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
   VARIANT& argument = params->rgvarg[0];
-  BSTR request = argument.vt == VT_BSTR ? argument.bstrVal
+  BSTR request = argument.vt == VT_BSTR                ? argument.bstrVal
                  : argument.vt == (VT_BSTR | VT_BYREF) ? *argument.pbstrVal
                                                        : nullptr;
   // The handler (the control's DeliverFlashCall) contains the host's errors; nothing may unwind

@@ -21,8 +21,8 @@ std::shared_ptr<FlashPlayerSource> FlashPlayerSource::FromFile(const std::string
   std::shared_ptr<FlashPlayerSource> source(new FlashPlayerSource());
   source->FLibrary = ::LoadLibraryW(Widen(dllPath).c_str());
   if (!source->FLibrary) throw PlayerError("cannot load the player library " + dllPath);
-  source->FGetClassObject =
-      reinterpret_cast<GetClassObjectFunction>(reinterpret_cast<void*>(::GetProcAddress(source->FLibrary, "DllGetClassObject")));
+  source->FGetClassObject = reinterpret_cast<GetClassObjectFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(source->FLibrary, "DllGetClassObject")));
   if (!source->FGetClassObject) throw PlayerError(dllPath + " is not a COM server (no DllGetClassObject)");
   return source;
 }

@@ -21,8 +21,8 @@ void RegisterClassOnce() {
 
 RepaintNotifier::RepaintNotifier(std::function<void()> repaint) : FRepaint(std::move(repaint)) {
   RegisterClassOnce();
-  FWindow = ::CreateWindowExW(0, ClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ::GetModuleHandleW(nullptr),
-                              nullptr);
+  FWindow =
+      ::CreateWindowExW(0, ClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   ::SetWindowLongPtrW(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ::SetWindowLongPtrW(FWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RepaintNotifier::Procedure));
 }

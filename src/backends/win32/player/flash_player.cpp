@@ -224,7 +224,10 @@ void FlashPlayer::Deactivate() {
 }
 
 void FlashPlayer::Paint() {
-  if (FActive && FWindowless) FPainter.Paint(FWindow, FView.Get(), FBounds, FVisible);
+  if (!FActive || !FWindowless) return;
+  // Whatever changed the form's extended style since, its window stays layered while transparent.
+  SetLayered(FWindow, true);
+  FPainter.Paint(FWindow, FView.Get(), FBounds, FVisible);
 }
 
 void FlashPlayer::SetLayered(::HWND window, bool layered) {
@@ -249,6 +252,17 @@ bool FlashPlayer::OnWindowMessage(::HWND, UINT message, WPARAM wParam, LPARAM lP
     FWindowlessObject->OnWindowMessage(message, wParam, lParam, &ignored);
     // The form keeps its mouse events (dragging, clicks reported to the movie).
     return false;
+  }
+  if (message == WM_SETCURSOR) {
+    // The movie's own cursor (a hand over its buttons) while the mouse is over the control.
+    POINT at;
+    ::GetCursorPos(&at);
+    ::ScreenToClient(FWindow, &at);
+    LRESULT answer = 0;
+    if (!::PtInRect(&FBounds, at) || FWindowlessObject->OnWindowMessage(message, wParam, lParam, &answer) != S_OK)
+      return false;
+    result = answer;
+    return answer != 0;
   }
   if (message >= WM_KEYFIRST && message <= WM_KEYLAST) {
     LRESULT answer = 0;

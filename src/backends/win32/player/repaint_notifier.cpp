@@ -6,10 +6,10 @@ namespace {
 constexpr UINT RepaintMessage = WM_APP + 1;
 constexpr wchar_t ClassName[] = L"GlimmerkitPlayerRepaint";
 
-void RegisterClassOnce() {
-  static const bool registered = [] {
+void RegisterClassOnce(WNDPROC procedure) {
+  static const bool registered = [procedure] {
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = ::DefWindowProcW;
+    windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
     windowClass.lpszClassName = ClassName;
     return ::RegisterClassW(&windowClass) != 0;
@@ -20,11 +20,10 @@ void RegisterClassOnce() {
 }  // namespace
 
 RepaintNotifier::RepaintNotifier(std::function<void()> repaint) : FRepaint(std::move(repaint)) {
-  RegisterClassOnce();
+  RegisterClassOnce(&RepaintNotifier::Procedure);
   FWindow =
       ::CreateWindowExW(0, ClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   ::SetWindowLongPtrW(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  ::SetWindowLongPtrW(FWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RepaintNotifier::Procedure));
 }
 
 RepaintNotifier::~RepaintNotifier() {

@@ -17,6 +17,8 @@ class DispatchCalls {
   HRESULT Put(DISPID property, const std::string& text) const;
   HRESULT Put(DISPID property, bool value) const;
   HRESULT Put(DISPID property, int value) const;
+  // A literal would otherwise become the bool; text goes as std::string.
+  HRESULT Put(DISPID property, const char* text) const = delete;
 
   HRESULT Call(DISPID method) const;
   HRESULT Call(DISPID method, int argument) const;

@@ -1,5 +1,5 @@
 // The control in its form's window: windowed in an opaque form (its own child window at the
-// control's bounds, its mouse passed on to the form), windowless in a transparent one (drawn into
+// control's bounds), windowless in a transparent one (drawn into
 // the form's layered window, the form's mouse messages handed to it). Real windows on a display.
 #include <gmock/gmock.h>
 
@@ -48,18 +48,6 @@ TEST_F(PlacementTest, AnOpaqueFormHoldsTheControlsWindowAtItsBounds) {
   Place(form, {0, 0, 60, 40}, false);
   EXPECT_FALSE(::IsWindowVisible(child));
   EXPECT_THAT(Journal(), Contains("activate windowed"));
-}
-
-TEST_F(PlacementTest, ClicksOnTheControlsWindowReachTheControlAndTheForm) {
-  FormWindow form(100, 100, 200, 150, true);
-  MakeControl();
-  Place(form, {10, 20, 130, 100});
-  ::HWND child = ::FindWindowExW(form.Handle(), nullptr, FakeWindowClass, nullptr);
-  ASSERT_NE(child, nullptr);
-  ::SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6));
-  ::SendMessageW(child, WM_LBUTTONUP, 0, MAKELPARAM(5, 6));
-  EXPECT_THAT(Journal(), Contains("mouse 513 5,6"));
-  EXPECT_EQ(form.MouseMessages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 TEST_F(PlacementTest, AWindowlessControlSeesTheFormsMouseMessagesOverIt) {

@@ -9,7 +9,6 @@
 #include "backends/win32/player/layered_painter.h"
 #include "backends/win32/player/movie_stream.h"
 #include "backends/win32/player/repaint_notifier.h"
-#include "backends/win32/player/windowed_mouse.h"
 #include "backends/win32/window_messages.h"
 #include "forms/player_control.h"
 #include "seam/window_system.h"
@@ -74,7 +73,9 @@ class FlashPlayer final : public PlayerBackend, private SiteOwner, private Windo
   ComPtr<IOleInPlaceObject> FInPlace;
   ComPtr<IOleInPlaceObjectWindowless> FWindowlessObject;
   ComPtr<IViewObject> FView;
-  std::unique_ptr<WindowedMouse> FWindowedMouse;
+  // The windowed control's own child window. Its mouse messages reach the form through the
+  // desktop, which reports the mouse messages of a form's child windows as the form's.
+  ::HWND FControlWindow = nullptr;
 
   LayeredPainter FPainter;
   RepaintNotifier FRepaint{[this] { Paint(); }};
@@ -147,8 +148,8 @@ void FlashPlayer::Refresh() {
   if (!FActive) return;
   if (FWindowless) {
     FRepaint.Request();
-  } else if (FWindowedMouse) {
-    ::RedrawWindow(FWindowedMouse->Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  } else if (FControlWindow) {
+    ::RedrawWindow(FControlWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
   }
 }
 
@@ -186,8 +187,8 @@ void FlashPlayer::Place(std::uint32_t window, int left, int top, int width, int 
   FInPlace->SetObjectRects(&FBounds, &FBounds);
   if (FWindowless) {
     FRepaint.Request();
-  } else if (FWindowedMouse) {
-    ::ShowWindow(FWindowedMouse->Window(), visible ? SW_SHOWNA : SW_HIDE);
+  } else if (FControlWindow) {
+    ::ShowWindow(FControlWindow, visible ? SW_SHOWNA : SW_HIDE);
   }
 }
 
@@ -204,18 +205,15 @@ void FlashPlayer::Activate() {
     FRepaint.Request();
     return;
   }
-  ::HWND controlWindow = nullptr;
-  if (FInPlace && SUCCEEDED(FInPlace->GetWindow(&controlWindow)) && controlWindow) {
-    FWindowedMouse = std::make_unique<WindowedMouse>(controlWindow);
-    ::ShowWindow(controlWindow, FVisible ? SW_SHOWNA : SW_HIDE);
-  }
+  if (FInPlace && SUCCEEDED(FInPlace->GetWindow(&FControlWindow)) && FControlWindow)
+    ::ShowWindow(FControlWindow, FVisible ? SW_SHOWNA : SW_HIDE);
 }
 
 void FlashPlayer::Deactivate() {
   if (!FActive) return;
   FActive = false;
   if (FWindowless) SetWindowMessageHook(FWindow, nullptr);
-  FWindowedMouse.reset();
+  FControlWindow = nullptr;
   if (FInPlace) FInPlace->InPlaceDeactivate();
   FInPlace.Reset();
   FWindowlessObject.Reset();

@@ -27,8 +27,11 @@ class MemoryModule {
   MemoryModule(const MemoryModule&) = delete;
   MemoryModule& operator=(const MemoryModule&) = delete;
 
-  // An exported function by name, or nullptr when the DLL exports none of that name.
+  // An exported function (or variable) by name, or nullptr when the DLL exports none of that
+  // name. A function the DLL forwards to another library is looked up there.
   void* GetProcAddress(const std::string& name) const;
+  // The same by ordinal, for functions exported without a name.
+  void* GetProcAddress(std::uint16_t ordinal) const;
 
  private:
   MemoryModule() = default;

@@ -46,14 +46,16 @@ struct TestImage {
     Put(b, 0x3c, kPe, 4);
     PutText(b, kPe, "PE");
     Put(b, kPe + 4, is64 ? kMachineAmd64 : kMachineI386, 2);
-    Put(b, kPe + 6, 1, 2);                    // one section
-    Put(b, kPe + 20, is64 ? 240 : 224, 2);    // optional header size
-    Put(b, kPe + 22, 0x2002, 2);              // a DLL, executable
+    Put(b, kPe + 6, 1, 2);                  // one section
+    Put(b, kPe + 20, is64 ? 240 : 224, 2);  // optional header size
+    Put(b, kPe + 22, 0x2002, 2);            // a DLL, executable
     const std::size_t o = Optional();
     Put(b, o, is64 ? 0x20b : 0x10b, 2);
     Put(b, o + 16, 0x1010, 4);  // entry point
-    if (is64) Put(b, o + 24, Base(), 8);
-    else Put(b, o + 28, Base(), 4);
+    if (is64)
+      Put(b, o + 24, Base(), 8);
+    else
+      Put(b, o + 28, Base(), 4);
     Put(b, o + 32, 0x1000, 4);
     Put(b, o + 36, 0x200, 4);
     Put(b, o + 56, 0x2000, 4);  // size of image
@@ -63,10 +65,10 @@ struct TestImage {
       Put(b, Directory(slot), rva, 4);
       Put(b, Directory(slot) + 4, size, 4);
     };
-    directory(0, 0x1200, 0xa0);           // exports
-    directory(1, 0x1080, 60);             // imports
-    directory(3, 0x1380, 24);             // exception table
-    directory(5, 0x1040, 12);             // relocations
+    directory(0, 0x1200, 0xa0);            // exports
+    directory(1, 0x1080, 60);              // imports
+    directory(3, 0x1380, 24);              // exception table
+    directory(5, 0x1040, 12);              // relocations
     directory(9, 0x1300, is64 ? 40 : 24);  // TLS
     const std::size_t s = SectionHeader();
     PutText(b, s, ".data");
@@ -204,7 +206,8 @@ TEST_P(PeImageTest, DamagedImagesThrowWithAReason) {
   const std::vector<Damage> cases = {
       {"too short for a header", [](TestImage& t) { t.File.resize(40); }, "no MZ header"},
       {"truncated headers", [](TestImage& t) { t.File.resize(kPe + 60); }, "beyond the end of the file"},
-      {"PE header beyond the file", [](TestImage& t) { Put(t.File, 0x3c, 0xfffffff0, 4); }, "beyond the end of the file"},
+      {"PE header beyond the file", [](TestImage& t) { Put(t.File, 0x3c, 0xfffffff0, 4); },
+       "beyond the end of the file"},
       {"no PE signature", [](TestImage& t) { t.File[kPe + 1] = 'X'; }, "no PE signature"},
       {"unknown optional header", [](TestImage& t) { Put(t.File, t.Optional(), 0x107, 2); }, "unknown kind"},
       {"optional header too short", [](TestImage& t) { Put(t.File, kPe + 20, 100, 2); }, "too short"},
@@ -224,7 +227,8 @@ TEST_P(PeImageTest, DamagedImagesThrowWithAReason) {
       {"directory outside the file's data", [](TestImage& t) { Put(t.File, t.Directory(1), 0x1800, 4); },
        "outside the file's data"},
       {"relocation block of a bad size", [](TestImage& t) { Put(t.File, TestImage::At(0x1044), 6, 4); }, "bad size"},
-      {"relocation block beyond its table", [](TestImage& t) { Put(t.File, TestImage::At(0x1044), 16, 4); }, "bad size"},
+      {"relocation block beyond its table", [](TestImage& t) { Put(t.File, TestImage::At(0x1044), 16, 4); },
+       "bad size"},
       {"relocation of an unknown kind", [](TestImage& t) { Put(t.File, TestImage::At(0x1048), 5 << 12, 2); },
        "kind this loader"},
       {"relocation beyond the image", [](TestImage& t) { Put(t.File, TestImage::At(0x1040), 0x1ffe, 4); },

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backends/win32/memory/memory_module.h"
+#include "backends/win32/memory/pe_image.h"
 
 namespace gk::win32 {
 namespace {
@@ -106,6 +107,43 @@ TEST(MemoryModule, ExceptionsUnwindThroughTheDll) {
     EXPECT_STREQ(e.what(), "escaped");
   }
   EXPECT_EQ(Proc<int (*)(const char*)>(*module, "CatchInside")("again"), 1);
+}
+
+TEST(MemoryModule, PagesTakeTheirSectionsProtections) {
+  auto module = MemoryModule::Load(TestDll());
+  auto protection = [&](const char* name) {
+    MEMORY_BASIC_INFORMATION info{};
+    ::VirtualQuery(module->GetProcAddress(name), &info, sizeof info);
+    return info.Protect;
+  };
+  EXPECT_EQ(protection("Add"), static_cast<DWORD>(PAGE_EXECUTE_READ));
+  EXPECT_EQ(protection("gValue"), static_cast<DWORD>(PAGE_READWRITE));
+  EXPECT_EQ(protection("gConstant"), static_cast<DWORD>(PAGE_READONLY));
+  EXPECT_EQ(Data<const int>(*module, "gConstant"), 7);
+}
+
+// The file offset of an exported variable's initial value, found with the PE reader.
+std::size_t FileOffsetOfExport(const Bytes& file, const std::string& name) {
+  const pe::PeImage image = pe::ReadPeImage(file);
+  for (const pe::Export& e : image.Exports) {
+    if (e.Name != name) continue;
+    for (const pe::Section& s : image.Sections)
+      if (e.Rva >= s.VirtualAddress && e.Rva - s.VirtualAddress < s.CopySize)
+        return s.RawOffset + e.Rva - s.VirtualAddress;
+  }
+  throw std::runtime_error("no initialised export " + name);
+}
+
+TEST(MemoryModule, ADllMainThatRefusesFailsTheLoadAndIsDetached) {
+  Bytes refusing = TestDll();
+  refusing[FileOffsetOfExport(refusing, "gAttachResult")] = 0;  // FALSE
+  try {
+    MemoryModule::Load(refusing);
+    ADD_FAILURE() << "loaded";
+  } catch (const MemoryModuleError& e) {
+    EXPECT_NE(std::string(e.what()).find("refused to attach"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(HelperLoaded());
 }
 
 // Little-endian fields of the image, found through its headers (PE32+).

@@ -1,8 +1,9 @@
 // The DLL the memory loader's tests load from its bytes. Each export shows one thing the loader
 // must get right: data whose initial value is an address (a relocation), calls into kernel32 and
 // user32 and into a helper DLL imported by ordinal (import binding), a function exported by
-// ordinal only, counters that its TLS callback and DllMain keep, and C++ exceptions thrown
-// inside it (its unwind table).
+// ordinal only, counters that its TLS callback and DllMain keep, a DllMain that can refuse,
+// data and code in sections of different protections, and C++ exceptions thrown inside it
+// (its unwind table).
 #include "backends/win32/win32_api.h"
 
 #include <stdexcept>
@@ -16,6 +17,8 @@ int gValue = 1234;
 int* gValuePointer = &gValue;
 int gTlsAttaches = 0;
 int gMainAttaches = 0;
+BOOL gAttachResult = TRUE;       // what DllMain answers; a test writes FALSE into the file's bytes
+extern const int gConstant = 7;  // read-only data
 
 int Add(int a, int b) { return a + b; }
 int Triple(int value) { return 3 * value; }
@@ -67,6 +70,6 @@ void ThrowOut(const char* message) { Throw(message); }
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) ++gMainAttaches;
   if (reason == DLL_PROCESS_DETACH && gMainDetaches != nullptr) ++*gMainDetaches;
-  return TRUE;
+  return reason == DLL_PROCESS_ATTACH ? gAttachResult : TRUE;
 }
 }

@@ -2,7 +2,7 @@
 // must get right: data whose initial value is an address (a relocation), calls into kernel32 and
 // user32 and into a helper DLL imported by ordinal (import binding), a function exported by
 // ordinal only, counters that its TLS callback and DllMain keep, a DllMain that can refuse,
-// data and code in sections of different protections, and C++ exceptions thrown inside it
+// data and code in sections of different protections, a string resource, and C++ exceptions thrown inside it
 // (its unwind table).
 #include "backends/win32/win32_api.h"
 
@@ -29,6 +29,8 @@ int HelperQuadruple(int value) { return HelperTwice(HelperTwice(value)); }
 
 namespace {
 
+HINSTANCE gInstance = nullptr;  // as DllMain was given it
+
 // Where the detach counts go: the DLL's own memory is gone once it has detached.
 int* gTlsDetaches = nullptr;
 int* gMainDetaches = nullptr;
@@ -49,6 +51,9 @@ extern "C" {
 
 extern "C" {
 
+// The string resource 1 of this DLL, found through its instance handle.
+int OwnString(wchar_t* buffer, int size) { return ::LoadStringW(gInstance, 1, buffer, size); }
+
 void WatchDetach(int* tlsDetaches, int* mainDetaches) {
   gTlsDetaches = tlsDetaches;
   gMainDetaches = mainDetaches;
@@ -67,8 +72,11 @@ int CatchInside(const char* message) {
 // Lets the exception travel out of the DLL into its caller.
 void ThrowOut(const char* message) { Throw(message); }
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) ++gMainAttaches;
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    ++gMainAttaches;
+    gInstance = instance;
+  }
   if (reason == DLL_PROCESS_DETACH && gMainDetaches != nullptr) ++*gMainDetaches;
   return reason == DLL_PROCESS_ATTACH ? gAttachResult : TRUE;
 }

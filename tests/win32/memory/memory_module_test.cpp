@@ -67,6 +67,8 @@ TEST(MemoryModule, ExportsByNameAndOrdinalCallTheirImports) {
   Proc<void (*)(wchar_t*)>(*module, "Upper")(text);  // user32
   EXPECT_STREQ(text, L"GLIMMER");
   EXPECT_EQ(Proc<int (*)(int)>(*module, "HelperQuadruple")(5), 20);  // the helper, by ordinal
+  EXPECT_EQ(module->GetProcAddress("ForwardedTickCount"),
+            reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetTickCount")));
   wchar_t resource[64] = L"";
   EXPECT_GT(Proc<int (*)(wchar_t*, int)>(*module, "OwnString")(resource, 64), 0);
   EXPECT_STREQ(resource, L"Glimmer from a resource");

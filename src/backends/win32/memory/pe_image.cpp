@@ -63,6 +63,7 @@ class Reader {
   // The file offset of size bytes at rva; they must lie in the file data of the headers or of
   // one section.
   std::uint64_t Offset(std::uint32_t rva, std::uint64_t size, const char* what) const {
+    if (size == 0) return 0;  // an empty table may have no address
     const Region region = RegionAt(rva, what);
     if (size > region.Length) Fail(std::string(what) + " lies outside the file's data");
     return region.Offset;

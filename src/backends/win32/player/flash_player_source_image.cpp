@@ -1,4 +1,4 @@
-// The player library loaded from memory: only programs that load one link the memory loader.
+// The player library loaded from memory (the one the executable's pack carries).
 #include "backends/win32/memory/memory_module.h"
 #include "backends/win32/player/flash_player_source.h"
 #include "seam/player_backend.h"

@@ -262,6 +262,12 @@ bool FlashPlayer::OnWindowMessage(::HWND, UINT message, WPARAM wParam, LPARAM lP
     result = answer;
     return answer != 0;
   }
+  if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
+    // The movie's text fields follow the form's focus; the form sees the change too.
+    LRESULT ignored = 0;
+    FWindowlessObject->OnWindowMessage(message, wParam, lParam, &ignored);
+    return false;
+  }
   if (message >= WM_KEYFIRST && message <= WM_KEYLAST) {
     LRESULT answer = 0;
     if (FWindowlessObject->OnWindowMessage(message, wParam, lParam, &answer) != S_OK) return false;

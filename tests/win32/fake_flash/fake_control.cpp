@@ -361,8 +361,10 @@ STDMETHODIMP FakeControl::SetObjectRects(LPCRECT position, LPCRECT) {
   return S_OK;
 }
 
-STDMETHODIMP FakeControl::OnWindowMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+STDMETHODIMP FakeControl::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (result) *result = 0;
+  if (message == WM_KEYDOWN || message == WM_CHAR)
+    Note("key " + std::to_string(message) + " " + std::to_string(static_cast<unsigned>(wParam)));
   if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEMOVE)
     Note("mouse " + std::to_string(message) + " " + std::to_string(static_cast<short>(LOWORD(lParam))) + "," +
          std::to_string(static_cast<short>(HIWORD(lParam))));

@@ -2,7 +2,7 @@
 // The fake Shockwave Flash control: the class, dispatch interface and events of the real one, as
 // far as the container uses them, playing movie scripts (movie_script.h). It keeps a journal of
 // what the container did to it (loads, property puts, operations, replies, activations, mouse
-// messages), which its built-in movie function "journal" answers, one entry a line.
+// and key messages), which its built-in movie function "journal" answers, one entry a line.
 #include "backends/win32/win32_api.h"
 
 #include <ocidl.h>

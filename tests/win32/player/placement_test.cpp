@@ -65,6 +65,18 @@ TEST_F(PlacementTest, AWindowlessControlSeesTheFormsMouseMessagesOverIt) {
   EXPECT_EQ(form.MouseMessages(), (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONDOWN}));
 }
 
+TEST_F(PlacementTest, AWindowlessControlTakesTheFormsKeys) {
+  FormWindow form(100, 100, 200, 150, true);
+  MakeControl();
+  FControl->SetMakeParentTransparent(true);
+  Place(form, {10, 10, 60, 60});
+  ::SendMessageW(form.Handle(), WM_KEYDOWN, 'A', 0);
+  ::SendMessageW(form.Handle(), WM_CHAR, 'a', 0);
+  std::vector<std::string> journal = Journal();
+  EXPECT_THAT(journal, Contains("key 256 65"));
+  EXPECT_THAT(journal, Contains("key 258 97"));
+}
+
 // The screen's colour at a point, once the display shows the expected one, or the last seen.
 COLORREF SettledPixel(int x, int y, COLORREF expected) {
   COLORREF seen = CLR_INVALID;

@@ -6,7 +6,6 @@
 #include <future>
 
 #include "loopback_server.h"
-#include "net_fixture.h"
 
 namespace gk::testing {
 namespace {

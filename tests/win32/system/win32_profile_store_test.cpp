@@ -56,7 +56,8 @@ struct ProfileCase {
   bool heldOpen = false;                 // another handle holds the file, sharing nothing
 };
 
-std::string Utf8(const fs::path& path) { return text::Utf16ToUtf8(path.u16string()); }
+// A path as the host gives it: UTF-8, with '/' between folders ("C:/Games/Skin/skin.ini").
+std::string Utf8(const fs::path& path) { return text::Utf16ToUtf8(path.generic_u16string()); }
 
 bool UnderWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
@@ -186,6 +187,8 @@ TEST_F(Win32ProfileStoreTest, WritesAsThePortableEngine) {
        "not change"},
       {"a folder that does not exist", std::nullopt, {Write("s", "k", "v")}, Agreement::Same, "",
        "missing/profile.ini"},
+      {"a parent step in the path", std::nullopt, {Write("s", "k", "v"), Read("s", "k")}, Agreement::Same, "",
+       "missing/../profile.ini"},
       {"a file another program holds", "[s]\r\nk=1\r\n", {Read("s", "k"), Write("s", "k", "2")}, Agreement::Same, "",
        "profile.ini", true},
   });

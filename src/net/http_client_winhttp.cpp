@@ -37,8 +37,7 @@ std::string Narrow(std::wstring_view wide) {
   int length =
       ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr,
-                        nullptr);
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr, nullptr);
   return utf8;
 }
 
@@ -230,7 +229,7 @@ struct HttpClient::Impl {
 };
 
 void HttpClient::Impl::OpenRequest(const Target& target, const wchar_t* verb, RequestHandles& handles,
-                                        const ExchangeRef& exchange) {
+                                   const ExchangeRef& exchange) {
   handles.connection = ::WinHttpConnect(FSession, target.host.c_str(), target.port, 0);
   if (!handles.connection) FailWith(::GetLastError());
   handles.request = ::WinHttpOpenRequest(handles.connection, verb, target.object.c_str(), nullptr, WINHTTP_NO_REFERER,

@@ -65,10 +65,10 @@ struct RequestCase {
   const char* name;
   const char* path;
   std::optional<std::pair<std::int64_t, std::int64_t>> range;
-  bool headAccepted;            // what the head check answers
-  BodyFlow flow;                // what the sink answers to each piece
-  bool fails;                   // HttpError expected
-  std::string body;             // what the sink received
+  bool headAccepted;                        // what the head check answers
+  BodyFlow flow;                            // what the sink answers to each piece
+  bool fails;                               // HttpError expected
+  std::string body;                         // what the sink received
   std::optional<std::string> contentRange;  // as the head check saw it
 };
 
@@ -84,7 +84,8 @@ TEST(HttpClient, FollowsNoRedirectFailsOutside2xxAndLetsTheHeadCheckAndTheSinkDe
 
   const RequestCase cases[] = {
       {"whole", "/entity", std::nullopt, true, BodyFlow::Continue, false, entity, std::nullopt},
-      {"range", "/entity", std::pair{10, 19}, true, BodyFlow::Continue, false, entity.substr(10, 10), "bytes 10-19/100"},
+      {"range", "/entity", std::pair{10, 19}, true, BodyFlow::Continue, false, entity.substr(10, 10),
+       "bytes 10-19/100"},
       {"redirect", "/moved", std::nullopt, true, BodyFlow::Continue, true, "", std::nullopt},
       {"not found", "/missing", std::nullopt, true, BodyFlow::Continue, true, "", std::nullopt},
       {"head refused", "/entity", std::nullopt, false, BodyFlow::Continue, true, "", std::nullopt},
@@ -167,8 +168,9 @@ TEST(HttpClient, TheTotalAndStallLimitsEndARequestTheServerHolds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_THROW(HttpClient(c.timeouts).Get(c.url, std::nullopt, {}, [](std::string_view) { return BodyFlow::Continue; }),
-                 HttpError);
+    EXPECT_THROW(
+        HttpClient(c.timeouts).Get(c.url, std::nullopt, {}, [](std::string_view) { return BodyFlow::Continue; }),
+        HttpError);
   }
 }
 

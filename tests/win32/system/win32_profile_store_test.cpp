@@ -117,8 +117,8 @@ class Win32ProfileStoreTest : public ::testing::Test {
       const std::string folder = "case" + std::to_string(index++);
       std::vector<std::string> portable = RunCase(PortableProfileStore(), c, FRoot / "portable" / folder);
       std::vector<std::string> native = RunCase(system, c, FRoot / "system" / folder);
-      const bool differs = c.agreement == Agreement::PortableDiffers ||
-                           (c.agreement == Agreement::WineDiffers && UnderWine());
+      const bool differs =
+          c.agreement == Agreement::PortableDiffers || (c.agreement == Agreement::WineDiffers && UnderWine());
       if (differs) {  // still so; once the two agree, the case's mark goes
         EXPECT_NE(portable, native) << c.why;
       } else {
@@ -144,22 +144,31 @@ TEST_F(Win32ProfileStoreTest, ReadsAsThePortableEngine) {
        "[s]\r\nd=\"two\"\r\nq='one'\r\nm=\"mixed'\r\ne=\"\"\r\ni=a\"b\"\r\nh=\"\r\n",
        {Read("s", "d"), Read("s", "q"), Read("s", "m"), Read("s", "e"), Read("s", "i"), Read("s", "h")}},
       {"empty value and no equals sign", "[s]\r\ne=\r\nbare\r\n", {Read("s", "e"), Read("s", "bare")}},
-      {"comments", "[s]\r\n;k=hidden\r\nk=v ; kept\r\n", {Read("s", "k"), Read("s", ";k")}, Agreement::WineDiffers,
+      {"comments",
+       "[s]\r\n;k=hidden\r\nk=v ; kept\r\n",
+       {Read("s", "k"), Read("s", ";k")},
+       Agreement::WineDiffers,
        "Wine keeps a comment line as a key named ';k' and answers it; Windows skips comment lines"},
       {"keys before any section", "k=early\r\n[s]\r\nj=1\r\n", {Read("s", "k")}},
-      {"duplicate sections", "[s]\r\nk=first\r\n[t]\r\n[S]\r\nk=second\r\nj=later\r\n",
+      {"duplicate sections",
+       "[s]\r\nk=first\r\n[t]\r\n[S]\r\nk=second\r\nj=later\r\n",
        {Read("s", "k"), Read("s", "j")}},
       {"duplicate keys", "[s]\r\nk=first\r\nK=second\r\n", {Read("s", "k")}},
       {"case of names", "[SeCtIoN]\r\nKeY=v\r\n", {Read("section", "key"), Read("SECTION", "KEY")}},
       {"line ends", "[s]\nlf=1\nk=2\r\nlast=3\r", {Read("s", "lf"), Read("s", "k"), Read("s", "last")}},
-      {"lines ended by CR alone", "[s]\rk=1\rj=2\r", {Read("s", "k"), Read("s", "j")}, Agreement::PortableDiffers,
+      {"lines ended by CR alone",
+       "[s]\rk=1\rj=2\r",
+       {Read("s", "k"), Read("s", "j")},
+       Agreement::PortableDiffers,
        "Windows and Wine end a line at a lone CR; the portable engine reads the file as one line"},
       {"doubled quotes", "[s]\r\nk=\"\"x\"\"\r\n", {Read("s", "k")}},
       {"long value", "[s]\r\nk=" + longValue + "\r\n", {Read("s", "k"), Read("s", "k", "", 3001)}},
-      {"small buffers", "[s]\r\nk=abcdef\r\nq=\"abcdef\"\r\n",
+      {"small buffers",
+       "[s]\r\nk=abcdef\r\nq=\"abcdef\"\r\n",
        {Read("s", "k", "", 4), Read("s", "k", "", 1), Read("s", "k", "", 7), Read("s", "q", "", 4),
         Read("s", "none", "default", 4)}},
-      {"text beyond ASCII", "[" + word + "]\r\n" + other + "=" + word + other + "\r\n",
+      {"text beyond ASCII",
+       "[" + word + "]\r\n" + other + "=" + word + other + "\r\n",
        {Read(word, other), Read(word, other, "", 3), Read(word, "x", other)}},
   });
 }
@@ -169,7 +178,9 @@ TEST_F(Win32ProfileStoreTest, WritesAsThePortableEngine) {
   ExpectSameAsPortable({
       {"a new file", std::nullopt, {Write("s", "k", "v")}},
       {"a new section after text without a line break", "[t]\r\nj=1", {Write("s", "k", "v")}},
-      {"a new key after the section's last key", "[s]\r\na=1\r\n\r\n[t]\r\nb=2\r\n", {Write("s", "k", "v")},
+      {"a new key after the section's last key",
+       "[s]\r\na=1\r\n\r\n[t]\r\nb=2\r\n",
+       {Write("s", "k", "v")},
        Agreement::WineDiffers,
        "Wine writes the whole file anew and drops the blank line before [t]; Windows keeps the lines it does "
        "not change"},
@@ -181,16 +192,31 @@ TEST_F(Win32ProfileStoreTest, WritesAsThePortableEngine) {
       {"blanks around a written value", "[s]\r\n", {Write("s", "k", "  v  "), Read("s", "k")}},
       {"the first of duplicate keys", "[s]\r\nk=1\r\nk=2\r\n", {Write("s", "k", "3")}},
       {"text beyond ASCII", std::nullopt, {Write(word, other, word), Read(word, other)}},
-      {"comments and blank lines kept", "; top\r\n[s]\r\n; note\r\nk=1\r\n\r\n[t]\r\nj=2\r\n",
-       {Write("s", "k", "2")}, Agreement::WineDiffers,
+      {"comments and blank lines kept",
+       "; top\r\n[s]\r\n; note\r\nk=1\r\n\r\n[t]\r\nj=2\r\n",
+       {Write("s", "k", "2")},
+       Agreement::WineDiffers,
        "Wine writes the whole file anew and drops the blank line before [t]; Windows keeps the lines it does "
        "not change"},
-      {"a folder that does not exist", std::nullopt, {Write("s", "k", "v")}, Agreement::Same, "",
+      {"a folder that does not exist",
+       std::nullopt,
+       {Write("s", "k", "v")},
+       Agreement::Same,
+       "",
        "missing/profile.ini"},
-      {"a parent step in the path", std::nullopt, {Write("s", "k", "v"), Read("s", "k")}, Agreement::Same, "",
+      {"a parent step in the path",
+       std::nullopt,
+       {Write("s", "k", "v"), Read("s", "k")},
+       Agreement::Same,
+       "",
        "missing/../profile.ini"},
-      {"a file another program holds", "[s]\r\nk=1\r\n", {Read("s", "k"), Write("s", "k", "2")}, Agreement::Same, "",
-       "profile.ini", true},
+      {"a file another program holds",
+       "[s]\r\nk=1\r\n",
+       {Read("s", "k"), Write("s", "k", "2")},
+       Agreement::Same,
+       "",
+       "profile.ini",
+       true},
   });
 }
 

@@ -17,8 +17,8 @@ std::optional<std::string> SystemAnsiPath(const std::string& utf8) {
   std::u16string wide = text::Utf8ToUtf16(utf8);
   auto* wideChars = reinterpret_cast<const wchar_t*>(wide.data());
   BOOL lossy = FALSE;
-  int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wideChars, static_cast<int>(wide.size()), nullptr,
-                                     0, nullptr, &lossy);
+  int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wideChars, static_cast<int>(wide.size()), nullptr, 0,
+                                     nullptr, &lossy);
   if (length <= 0 || lossy) return std::nullopt;
   std::string ansi(static_cast<std::size_t>(length), '\0');
   ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wideChars, static_cast<int>(wide.size()), ansi.data(), length,
@@ -29,13 +29,12 @@ std::optional<std::string> SystemAnsiPath(const std::string& utf8) {
 // The system's words for an error code, without the line break it ends them with.
 std::string SystemMessage(DWORD error) {
   wchar_t* buffer = nullptr;
-  DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  DWORD length =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::u16string words(reinterpret_cast<const char16_t*>(buffer), length);
   ::LocalFree(buffer);
-  while (!words.empty() && (words.back() == u'\n' || words.back() == u'\r' || words.back() == u'.'))
-    words.pop_back();
+  while (!words.empty() && (words.back() == u'\n' || words.back() == u'\r' || words.back() == u'.')) words.pop_back();
   return words.empty() ? "error " + std::to_string(error) : text::Utf16ToUtf8(words);
 }
 

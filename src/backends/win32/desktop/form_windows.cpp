@@ -1,5 +1,8 @@
 #include "backends/win32/desktop/form_windows.h"
 
+// windows.h makes PostMessage a name of PostMessageA; the forms' own PostMessage is meant here.
+#undef PostMessage
+
 #include "backends/win32/desktop/shielded.h"
 #include "forms/form.h"
 #include "seam/global_hotkeys.h"

@@ -1,0 +1,120 @@
+#include "desktop_test_support.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "backends/win32/desktop/wide_text.h"
+#include "seam/gui_loop.h"
+
+namespace gk::win32::test {
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(10);
+
+void DispatchWaiting() {
+  MSG msg{};
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+const char* NameOf(MouseButton button) {
+  switch (button) {
+    case MouseButton::Left:
+      return "L";
+    case MouseButton::Right:
+      return "R";
+    case MouseButton::Middle:
+      return "M";
+  }
+  return "?";
+}
+
+std::string At(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+}  // namespace
+
+bool PumpUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    DispatchWaiting();
+  }
+  return true;
+}
+
+void PumpFor(int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    DispatchWaiting();
+  }
+}
+
+void RunUnix(const std::string& commandLine) {
+  std::wstring line = Widen(commandLine);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+      << commandLine;
+  // Messages keep flowing while it runs: what it does to our windows may need an answer.
+  while (::MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+    DispatchWaiting();
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+}
+
+void Xdotool(const std::string& arguments) { RunUnix("/usr/bin/xdotool " + arguments); }
+
+void RecordingEvents::NativeMouseDown(MouseButton button, Point client) {
+  Log.push_back(std::string("down ") + NameOf(button) + " " + At(client));
+}
+void RecordingEvents::NativeMouseMove(Point client) { Log.push_back("move " + At(client)); }
+void RecordingEvents::NativeMouseUp(MouseButton button, Point client) {
+  Log.push_back(std::string("up ") + NameOf(button) + " " + At(client));
+}
+void RecordingEvents::NativeCloseRequested() { Log.push_back("close"); }
+
+std::vector<std::string> RecordingEvents::Clicks() const {
+  std::vector<std::string> clicks;
+  for (const auto& entry : Log)
+    if (entry.rfind("move ", 0) != 0) clicks.push_back(entry);
+  return clicks;
+}
+
+bool RecordingEvents::Has(const std::string& entry) const {
+  return std::find(Log.begin(), Log.end(), entry) != Log.end();
+}
+
+DesktopTest::DesktopTest() : FDesktop(std::make_unique<Win32Desktop>()) { GuiLoop::Clear(); }
+
+DesktopTest::~DesktopTest() {
+  for (HWND window : FMade) FDesktop->DestroyWindow(window);
+  FDesktop.reset();
+  GuiLoop::Clear();
+}
+
+HWND DesktopTest::MakeWindow(std::uint32_t style, std::uint32_t exStyle, Rect bounds, WindowEvents* events,
+                             const std::string& className, const std::string& caption) {
+  CreateParams params;
+  params.ClassName = className;
+  params.Caption = caption;
+  params.Style = style;
+  params.ExStyle = exStyle;
+  params.Bounds = bounds;
+  HWND window = FDesktop->CreateWindowEx(params, events);
+  EXPECT_NE(window, 0u);
+  FMade.push_back(window);
+  return window;
+}
+
+void DesktopTest::Activate(HWND window) {
+  ::SetForegroundWindow(ToNative(window));
+  ::SetFocus(ToNative(window));
+  PumpUntil([&] { return ::GetForegroundWindow() == ToNative(window); });
+}
+
+}  // namespace gk::win32::test

@@ -9,8 +9,6 @@
 namespace gk::win32::test {
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(10);
-
 void DispatchWaiting() {
   MSG msg{};
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -35,8 +33,8 @@ std::string At(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y)
 
 }  // namespace
 
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + kPatience;
+bool PumpUntil(const std::function<bool()>& done, int patienceMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
@@ -101,7 +99,8 @@ HWND DesktopTest::MakeWindow(std::uint32_t style, std::uint32_t exStyle, Rect bo
                              const std::string& className, const std::string& caption) {
   CreateParams params;
   params.ClassName = className;
-  params.Caption = caption;
+  // A caption of its own by default, for finding it on the X side.
+  params.Caption = caption.empty() ? "Test " + std::to_string(++FMadeCount) : caption;
   params.Style = style;
   params.ExStyle = exStyle;
   params.Bounds = bounds;
@@ -112,6 +111,11 @@ HWND DesktopTest::MakeWindow(std::uint32_t style, std::uint32_t exStyle, Rect bo
 }
 
 void DesktopTest::Activate(HWND window) {
+  // Windows shows the window at once, X maps it a moment later: the pointer and the keyboard
+  // reach it only then.
+  wchar_t caption[128] = {};
+  ::GetWindowTextW(ToNative(window), caption, 128);
+  Xdotool("search --sync --onlyvisible --name \"^" + Narrow(caption) + "$\"");
   ::SetForegroundWindow(ToNative(window));
   ::SetFocus(ToNative(window));
   PumpUntil([&] { return ::GetForegroundWindow() == ToNative(window); });

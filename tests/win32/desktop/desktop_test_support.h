@@ -14,9 +14,9 @@
 
 namespace gk::win32::test {
 
-// Dispatches the GUI thread's messages until done() holds or ten seconds have passed; returns
-// done(). The wait bounds a failing test; nothing is measured.
-bool PumpUntil(const std::function<bool()>& done);
+// Dispatches the GUI thread's messages until done() holds or the patience (ten seconds unless
+// said) has run out; returns done(). The wait bounds a failing test; nothing is measured.
+bool PumpUntil(const std::function<bool()>& done, int patienceMs = 10000);
 // Dispatches what arrives during a short while (for "nothing else happens" checks).
 void PumpFor(int milliseconds);
 
@@ -47,12 +47,13 @@ class DesktopTest : public ::testing::Test {
 
   // A window of the forms' kind: shown unless style says otherwise, destroyed with the test.
   HWND MakeWindow(std::uint32_t style, std::uint32_t exStyle, Rect bounds, WindowEvents* events = nullptr,
-                  const std::string& className = "TTestForm", const std::string& caption = "Test");
-  // Brings a window of ours to the front with the keyboard focus (X's as well as Windows').
+                  const std::string& className = "TTestForm", const std::string& caption = "");
+  // Waits until X shows the window, then brings it to the front with the keyboard focus.
   void Activate(HWND window);
 
   std::unique_ptr<Win32Desktop> FDesktop;
   std::vector<HWND> FMade;
+  int FMadeCount = 0;
 };
 
 }  // namespace gk::win32::test

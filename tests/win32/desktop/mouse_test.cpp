@@ -29,11 +29,25 @@ struct ChildWindow {
   }
 };
 
-// Clicks with X's pointer at a point of the window's client area.
-void ClickAt(HWND window, Point client, int xButton) {
+std::string ScreenPoint(HWND window, Point client) {
   POINT p{client.x, client.y};
   ::ClientToScreen(ToNative(window), &p);
-  Xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click " + std::to_string(xButton));
+  return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+// Moves X's pointer into the window until the form hears it move: X may still be busy with the
+// windows of the test before.
+void PointInto(HWND window, RecordingEvents& events) {
+  for (int i = 0; i < 20; ++i) {
+    const std::size_t before = events.Log.size();
+    Xdotool("mousemove " + ScreenPoint(window, {1 + i % 2, 1}));
+    if (PumpUntil([&] { return events.Log.size() > before; }, 500)) return;
+  }
+}
+
+// Clicks with X's pointer at a point of the window's client area.
+void ClickAt(HWND window, Point client, int xButton) {
+  Xdotool("mousemove " + ScreenPoint(window, client) + " click " + std::to_string(xButton));
 }
 
 TEST_F(MouseTest, ButtonsReachTheFormInClientCoordinates) {
@@ -44,6 +58,7 @@ TEST_F(MouseTest, ButtonsReachTheFormInClientCoordinates) {
   RecordingEvents events;
   HWND form = MakeWindow(WS_POPUP | WS_VISIBLE, 0, kFormBounds, &events);
   Activate(form);
+  PointInto(form, events);
   for (const Case c : {Case{1, "L"}, Case{3, "R"}, Case{2, "M"}}) {
     events.Log.clear();
     ClickAt(form, {40, 30}, c.xButton);
@@ -65,6 +80,8 @@ TEST_F(MouseTest, ChildWindowsPassTheMouseToTheirFormAndStillGetIt) {
   ::HWND child = ChildWindow::Make(ToNative(form), {20, 10, 220, 160});
   ::HWND grandchild = ChildWindow::Make(child, {30, 40, 80, 90});
   Activate(form);
+  PointInto(form, events);
+  events.Log.clear();
 
   ClickAt(FromNative(child), {5, 7}, 1);
   ASSERT_TRUE(PumpUntil([&] { return events.Has("up L 25,17"); }));
@@ -83,6 +100,7 @@ TEST_F(MouseTest, TheCaptureBringsMovesFromOutside) {
   RecordingEvents events;
   HWND form = MakeWindow(WS_POPUP | WS_VISIBLE, 0, kFormBounds, &events);
   Activate(form);
+  PointInto(form, events);
   Xdotool("mousemove 150 150 mousedown 1");
   ASSERT_TRUE(PumpUntil([&] { return events.Has("down L 50,50"); }));
   FDesktop->SetCapture(form);

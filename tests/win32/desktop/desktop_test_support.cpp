@@ -115,7 +115,7 @@ void DesktopTest::Activate(HWND window) {
   // reach it only then.
   wchar_t caption[128] = {};
   ::GetWindowTextW(ToNative(window), caption, 128);
-  Xdotool("search --sync --onlyvisible --name \"^" + Narrow(caption) + "$\"");
+  Xdotool("search --sync --onlyvisible --name \"^" + Narrow(caption) + "$\" windowfocus --sync");
   ::SetForegroundWindow(ToNative(window));
   ::SetFocus(ToNative(window));
   PumpUntil([&] { return ::GetForegroundWindow() == ToNative(window); });

@@ -1,14 +1,9 @@
 #include "host/flash_loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -23,16 +18,19 @@ namespace {
 
 // Reads exactly n bytes at pos, or fails: the file is held open, so a short read means it was
 // cut while we run.
-void ReadExactly(int fd, void* buffer, std::size_t n, std::int64_t pos, const std::string& path) {
+void ReadExactly(const HeldFile& file, void* buffer, std::size_t n, std::int64_t pos, const std::string& path) {
   auto* out = static_cast<char*>(buffer);
   while (n > 0) {
-    ssize_t got = ::pread(fd, out, n, static_cast<off_t>(pos));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw PackError("cannot read the executable " + path + ": " + std::strerror(errno));
+    std::size_t got = 0;
+    try {
+      got = file.ReadAt(pos, out, n);
+    } catch (const HeldFileError& e) {
+      throw PackError("cannot read the executable " + path + ": " + e.what());
+    }
     if (got == 0) throw PackError("the executable " + path + " ends before its pack does");
     out += got;
-    n -= static_cast<std::size_t>(got);
-    pos += got;
+    n -= got;
+    pos += static_cast<std::int64_t>(got);
   }
 }
 
@@ -40,8 +38,8 @@ void ReadExactly(int fd, void* buffer, std::size_t n, std::int64_t pos, const st
 // the bytes were there.
 class TableCursor {
  public:
-  TableCursor(int fd, std::int64_t length, std::int64_t pos, const std::string& path)
-      : FFd(fd), FLength(length), FPos(pos), FPath(path) {}
+  TableCursor(const HeldFile& file, std::int64_t length, std::int64_t pos, const std::string& path)
+      : FFile(file), FLength(length), FPos(pos), FPath(path) {}
 
   std::int64_t Position() const { return FPos; }
   std::int64_t Left() const { return FLength - FPos; }
@@ -49,7 +47,7 @@ class TableCursor {
   bool ReadInt32(std::int32_t& value) {
     unsigned char b[4];
     if (Left() < 4) return false;
-    ReadExactly(FFd, b, 4, FPos, FPath);
+    ReadExactly(FFile, b, 4, FPos, FPath);
     FPos += 4;
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
                                       static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
@@ -59,13 +57,13 @@ class TableCursor {
   bool ReadBytes(std::int64_t n, std::string& bytes) {
     if (n < 0 || Left() < n) return false;
     bytes.resize(static_cast<std::size_t>(n));
-    if (n > 0) ReadExactly(FFd, bytes.data(), bytes.size(), FPos, FPath);
+    if (n > 0) ReadExactly(FFile, bytes.data(), bytes.size(), FPos, FPath);
     FPos += n;
     return true;
   }
 
  private:
-  int FFd;
+  const HeldFile& FFile;
   std::int64_t FLength;
   std::int64_t FPos;
   const std::string& FPath;
@@ -79,13 +77,13 @@ struct Table {
 
 // The table at tablePos, checked against the file: gives the reason in `why` and nothing when
 // the pack is cut short or does not hold together.
-std::optional<Table> ReadTable(int fd, std::int64_t length, std::int64_t tablePos, const std::string& path,
-                               std::string& why) {
+std::optional<Table> ReadTable(const HeldFile& file, std::int64_t length, std::int64_t tablePos,
+                               const std::string& path, std::string& why) {
   if (length > std::numeric_limits<std::int32_t>::max()) {
     why = "the file is larger than the pack's 32-bit positions can describe";
     return std::nullopt;
   }
-  TableCursor cursor(fd, length, tablePos, path);
+  TableCursor cursor(file, length, tablePos, path);
   std::int32_t count = 0;
   if (!cursor.ReadInt32(count)) {
     why = "the file ends before the entry count";
@@ -140,10 +138,10 @@ std::optional<Table> ReadTable(int fd, std::int64_t length, std::int64_t tablePo
 
 // gkpack pads the program with zero bytes up to the library flag. A long program that carries no
 // pack (a debug build, say) has its own code there instead.
-bool EndsInPackPadding(int fd, const std::string& path) {
+bool EndsInPackPadding(const HeldFile& file, const std::string& path) {
   constexpr std::size_t kChecked = 16;
   unsigned char tail[kChecked];
-  ReadExactly(fd, tail, kChecked, pack::kFlagPosition - static_cast<std::int64_t>(kChecked), path);
+  ReadExactly(file, tail, kChecked, pack::kFlagPosition - static_cast<std::int64_t>(kChecked), path);
   return std::all_of(std::begin(tail), std::end(tail), [](unsigned char b) { return b == 0; });
 }
 
@@ -185,35 +183,27 @@ std::string BaseUrlOf(const std::string& folder) {
 }
 
 TFlashLoader::TFlashLoader(const std::string& path) : FPath(path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  FAppPath = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  const std::size_t slash = path.find_last_of("/\\");
+  FAppPath = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   FBaseURL = BaseUrlOf(FAppPath);
 
-  FStream = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (FStream < 0) throw PackError("cannot open the executable " + path + ": " + std::strerror(errno));
-  struct stat st {};
-  if (::fstat(FStream, &st) != 0) {
-    int error = errno;
-    ::close(FStream);
-    throw PackError("cannot read the executable " + path + ": " + std::strerror(error));
-  }
-  if (st.st_size < pack::kPackStart) return;  // a plain program: "skin.swf" is played
+  std::int64_t size = 0;
   try {
-    ReadPack(st.st_size);
-  } catch (...) {
-    ::close(FStream);
-    throw;
+    FStream = std::make_unique<HeldFile>(path);
+    size = FStream->Size();
+  } catch (const HeldFileError& e) {
+    throw PackError("cannot open the executable " + path + ": " + e.what());
   }
+  if (size < pack::kPackStart) return;  // a plain program: "skin.swf" is played
+  ReadPack(size);
 }
 
-TFlashLoader::~TFlashLoader() {
-  if (FStream >= 0) ::close(FStream);
-}
+TFlashLoader::~TFlashLoader() = default;
 
 void TFlashLoader::ReadPack(std::int64_t length) {
   const std::string& path = FPath;
   unsigned char flag = 0;
-  ReadExactly(FStream, &flag, 1, pack::kFlagPosition, path);
+  ReadExactly(*FStream, &flag, 1, pack::kFlagPosition, path);
   const bool hasLibrary = flag != 0;
   const std::int64_t tablePos = hasLibrary ? pack::kTableWithLibrary : pack::kTableWithoutLibrary;
 
@@ -221,17 +211,17 @@ void TFlashLoader::ReadPack(std::int64_t length) {
   // no pack (a debug build, say) starts as a plain one instead of failing on bytes that only
   // look like a library.
   std::string why;
-  std::optional<Table> table = ReadTable(FStream, length, tablePos, path, why);
+  std::optional<Table> table = ReadTable(*FStream, length, tablePos, path, why);
   if (!table) {
     FRejected = "the pack of " + path + " is not used: " + why;
     // Only a damaged pack is worth an error: a long program that never had one goes unmentioned.
-    if (Trace::On() && EndsInPackPadding(FStream, path)) Trace::Emit({TraceEvent::Kind::Error, FRejected});
+    if (Trace::On() && EndsInPackPadding(*FStream, path)) Trace::Emit({TraceEvent::Kind::Error, FRejected});
     return;
   }
 
   if (hasLibrary) {
     std::vector<std::uint8_t> block(static_cast<std::size_t>(pack::kLibraryBlockSize));
-    ReadExactly(FStream, block.data(), block.size(), pack::kPackStart, path);
+    ReadExactly(*FStream, block.data(), block.size(), pack::kPackStart, path);
     if (std::optional<std::vector<std::uint8_t>> library = InflateLibrary(block, path))
       CurrentPlatform().LoadPlayerLibraryFromStream(*library);
   }
@@ -244,7 +234,7 @@ void TFlashLoader::ReadPack(std::int64_t length) {
 
 void TFlashLoader::LoadMainMovie(TTransparentFlashPlayerControl& control) {
   std::vector<std::uint8_t> movie(static_cast<std::size_t>(FMovieSize));
-  if (!movie.empty()) ReadExactly(FStream, movie.data(), movie.size(), FMovieOffset, FPath);
+  if (!movie.empty()) ReadExactly(*FStream, movie.data(), movie.size(), FMovieOffset, FPath);
   control.LoadMovieFromStream(movie);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/player_control.h"
+#include "util/held_file.h"
 
 namespace gk {
 
@@ -37,8 +38,8 @@ class TFlashLoader {
   // Plays the main movie of the pack in control (an empty movie when the pack holds none).
   void LoadMainMovie(TTransparentFlashPlayerControl& control);
 
-  std::vector<TPackFile> FFiles;  // empty without a pack
-  int FStream = -1;               // the executable, open for reading for the loader's whole life
+  std::vector<TPackFile> FFiles;      // empty without a pack
+  std::unique_ptr<HeldFile> FStream;  // the executable, open for reading for the loader's whole life
   bool FHasPack = false;
   std::string FBaseURL;  // "file://" URL of FAppPath
   std::string FAppPath;  // the executable's folder, with its trailing separator

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -14,59 +13,20 @@
 #include "flash_context.h"
 #include "forms/application.h"
 #include "host/host.h"
+#include "programs/command_line.h"
 #include "resource_table.h"
 #include "util/paths.h"
-#include "util/trace.h"
-
-namespace {
-
-const char kHelp[] =
-    "Usage: glimmerkit [--trace] [--help]\n"
-    "\n"
-    "Plays the skin movie \"skin.swf\" beside the executable (or the skin packed into the\n"
-    "executable) as a desktop gadget: a borderless window that stays on top, a tray icon with a\n"
-    "menu, and a global hotkey (Ctrl+F1 unless \"Glimmerkit.ini\" [HotKey] HotKey says otherwise)\n"
-    "that hides and shows the windows.\n"
-    "\n"
-    "  --trace   print every request of a movie with its reply, every callback into a movie and\n"
-    "            every error, one line each with the time it took, on standard error\n"
-    "  --help    print this text\n";
-
-// One line per event: when (seconds since start), what, how long, the text, and the answer.
-void PrintTrace(const gk::TraceEvent& e, std::chrono::steady_clock::time_point start) {
-  double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  double us = std::chrono::duration<double, std::micro>(e.took).count();
-  switch (e.kind) {
-    case gk::TraceEvent::Kind::Request:
-      std::fprintf(stderr, "%9.3f request  %8.0fus %s -> %s\n", at, us, e.text.c_str(),
-                   e.answer ? e.answer->c_str() : "(no reply)");
-      break;
-    case gk::TraceEvent::Kind::Callback:
-      std::fprintf(stderr, "%9.3f callback %8.0fus %s -> %s\n", at, us, e.text.c_str(),
-                   e.answer ? e.answer->c_str() : "(failed)");
-      break;
-    case gk::TraceEvent::Kind::Error:
-      std::fprintf(stderr, "%9.3f error             %s\n", at, e.text.c_str());
-      break;
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
-  bool trace = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--trace") == 0) {
-      trace = true;
-    } else {
-      std::fprintf(stderr, "glimmerkit: unknown option %s\n\n%s", argv[i], kHelp);
-      return 2;
-    }
+  const gk::program::Options options = gk::program::ParseOptions(argc, argv);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "glimmerkit: %s\n\n%s", options.error.c_str(), gk::program::kHelp);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(gk::program::kHelp, stdout);
+    return 0;
   }
   // Keep-above, taskbar hints, the desktop layer and the global hotkey are X11 features: on a
   // Wayland session the program runs through XWayland.
@@ -83,8 +43,8 @@ int main(int argc, char** argv) {
       .WithResources(gk::resources::FindResource)
       .WithPack(gk::ExePath())  // the skin may travel inside this executable
       .WithCommands(gk::CommandTable());
-  if (trace) {
-    builder.WithTrace([start](const gk::TraceEvent& e) { PrintTrace(e, start); });
+  if (options.trace) {
+    builder.WithTrace([start](const gk::TraceEvent& e) { gk::program::PrintTrace(e, start); });
   }
   std::unique_ptr<gk::Host> host;
   try {

@@ -2,8 +2,6 @@
 
 #include "util/ascii.h"
 
-#include <locale>
-
 #include "util/text.h"
 
 namespace gk {
@@ -15,28 +13,10 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
-// Letters beyond ASCII (Cyrillic, Greek, full-width Latin in GBK) fold as Windows folds them,
-// through a Unicode-aware locale when the system has one.
-const std::ctype<wchar_t>* UnicodeCase() {
-  static const std::ctype<wchar_t>* facet = []() -> const std::ctype<wchar_t>* {
-    try {
-      static const std::locale loc("C.UTF-8");
-      return &std::use_facet<std::ctype<wchar_t>>(loc);
-    } catch (const std::exception&) {
-      return nullptr;
-    }
-  }();
-  return facet;
-}
-
+// Letters beyond ASCII (Cyrillic, Greek, full-width Latin in GBK) fold as Windows folds them.
 std::u16string Folded(std::string_view ansi) {
   std::u16string s = text::Utf8ToUtf16(text::AnsiToUtf8(ansi));
-  const std::ctype<wchar_t>* ct = UnicodeCase();
-  for (char16_t& c : s) {
-    if (c >= 0xD800 && c <= 0xDFFF) continue;
-    c = ct ? static_cast<char16_t>(ct->tolower(static_cast<wchar_t>(c)))
-           : static_cast<char16_t>(c < 0x80 ? AsciiLower(static_cast<char>(c)) : c);
-  }
+  text::LowerCase(s);
   return s;
 }
 

@@ -1,11 +1,11 @@
 #include "util/paths.h"
 
 #include <filesystem>
-#include <strings.h>
 #include <system_error>
-#include <vector>
 
+#include "util/ascii.h"
 #include "util/host_context.h"
+#include "util/utf8_path.h"
 
 namespace gk {
 namespace fs = std::filesystem;
@@ -14,10 +14,10 @@ namespace {
 // The entry of `dir` whose name equals `name` without regard to case, or `name` itself.
 std::string MatchInFolder(const fs::path& dir, const std::string& name) {
   std::error_code ec;
-  if (name.empty() || name == "." || name == ".." || fs::exists(dir / name, ec)) return name;
+  if (name.empty() || name == "." || name == ".." || fs::exists(dir / Utf8Path(name), ec)) return name;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string candidate = it->path().filename().string();
-    if (strcasecmp(candidate.c_str(), name.c_str()) == 0) return candidate;
+    std::string candidate = PathUtf8(it->path().filename());
+    if (EqualsNoCase(candidate, name)) return candidate;
   }
   return name;
 }
@@ -27,16 +27,9 @@ std::string MatchInFolder(const fs::path& dir, const std::string& name) {
 const std::string& ExeFolder() { return HostContext::Current().ExeFolder(); }
 
 std::string RunningExeFolder() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  std::string dir = ec ? std::string(".") : exe.parent_path().string();
-  return dir.back() == '/' ? dir : dir + "/";
-}
-
-std::string ExePath() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.string();
+  std::string exe = ExePath();
+  std::size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
 }
 
 std::string MatchExistingCase(std::string_view path) {
@@ -45,12 +38,15 @@ std::string MatchExistingCase(std::string_view path) {
   if (!path.empty() && path.front() == '/') {
     out.push_back('/');
     start = 1;
+  } else if (path.size() >= 3 && path[1] == ':' && path[2] == '/') {
+    out.append(path.substr(0, 3));  // a drive, as the executable's folder starts on Windows
+    start = 3;
   }
   while (start <= path.size()) {
     std::size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
     std::string part(path.substr(start, end - start));
-    out += MatchInFolder(out.empty() ? fs::path(".") : fs::path(out), part);
+    out += MatchInFolder(out.empty() ? fs::path(".") : Utf8Path(out), part);
     if (end < path.size()) out += '/';
     start = end + 1;
   }

@@ -77,7 +77,7 @@ TEST_F(PackReaderTest, AShortExecutableHasNoPackButIsHeldOpen) {
   EXPECT_TRUE(loader.FFiles.empty());
   EXPECT_EQ(loader.FMovieOffset, 0);
   EXPECT_EQ(loader.FMovieSize, 0);
-  EXPECT_GE(loader.FStream, 0);
+  EXPECT_NE(loader.FStream, nullptr);
   EXPECT_EQ(loader.FAppPath, dir.Path());
   EXPECT_EQ(loader.FBaseURL, "file://" + dir.Path());
   EXPECT_TRUE(loader.FRejected.empty());

@@ -1,7 +1,5 @@
 // gkpack: makes one shippable executable from a program, its skin, further files and,
 // optionally, the Flash player library.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -106,8 +104,9 @@ int main(int argc, char** argv) {
       contents.libraryBlock = ReadFileBytes(libraryBlock);
     }
     WriteFileBytes(output, BuildPack(contents));
-    struct stat st {};
-    if (::stat(positional[0].c_str(), &st) == 0) ::chmod(output.c_str(), st.st_mode & 07777);
+    // The packed program runs as the program did: it keeps its permissions.
+    std::error_code ec;
+    std::filesystem::permissions(output, std::filesystem::status(positional[0], ec).permissions(), ec);
   } catch (const std::exception& e) {
     return Fail(e.what());
   }

@@ -9,6 +9,7 @@
 #include "commands/command_table.h"
 #include "programs/console/console.h"
 #include "resource_table.h"
+#include "util/standard_streams.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ bool ReadFile(const char* path, std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gk::UseBinaryStandardStreams();
   std::vector<std::uint8_t> bridgeMovie;
   std::string folder;
   std::string packed;  // none: this program is not the product's executable, its bytes are no pack

@@ -1,0 +1,99 @@
+// Glimmerkit on Windows: plays the skin beside the executable (or packed into it) in a
+// borderless, on-top window, with a tray icon and a global hotkey, in the Flash Player ActiveX
+// control. The bridge movie is the executable's resource "GLIMMERKIT1" of type "SWF".
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "backends/win32/win32_api.h"
+#include "backends/win32/win32_platform.h"
+#include "commands/command_table.h"
+#include "forms/application.h"
+#include "host/host.h"
+#include "programs/command_line.h"
+#include "util/paths.h"
+#include "util/text.h"
+
+namespace {
+
+// The executable's own resources, as the host asks for them.
+std::span<const std::uint8_t> FindOwnResource(std::string_view type, std::string_view name) {
+  std::u16string wideType = gk::text::Utf8ToUtf16(type);
+  std::u16string wideName = gk::text::Utf8ToUtf16(name);
+  HRSRC found = ::FindResourceW(nullptr, reinterpret_cast<LPCWSTR>(wideName.c_str()),
+                                reinterpret_cast<LPCWSTR>(wideType.c_str()));
+  HGLOBAL loaded = found ? ::LoadResource(nullptr, found) : nullptr;
+  const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
+  if (!bytes) throw std::runtime_error("the executable has no resource " + std::string(name) + " of type " + std::string(type));
+  return {static_cast<const std::uint8_t*>(bytes), ::SizeofResource(nullptr, found)};
+}
+
+// What the program has to say goes to the standard stream when it has one (started from a
+// console or a script), else to a message box (started from the desktop).
+void Tell(std::FILE* stream, DWORD handle, const std::string& text) {
+  HANDLE standard = ::GetStdHandle(handle);
+  if (standard && standard != INVALID_HANDLE_VALUE && ::GetFileType(standard) != FILE_TYPE_UNKNOWN) {
+    std::fputs(text.c_str(), stream);
+    std::fflush(stream);
+    return;
+  }
+  std::u16string wide = gk::text::Utf8ToUtf16(text);
+  ::MessageBoxW(nullptr, reinterpret_cast<LPCWSTR>(wide.c_str()), L"Glimmerkit", MB_OK | MB_ICONINFORMATION);
+}
+
+void TellError(const std::string& text) { Tell(stderr, STD_ERROR_HANDLE, "glimmerkit: " + text + "\n"); }
+
+// OLE for the player controls, for as long as the program runs.
+class OleSession {
+ public:
+  OleSession() : FResult(::OleInitialize(nullptr)) {}
+  ~OleSession() {
+    if (SUCCEEDED(FResult)) ::OleUninitialize();
+  }
+  bool Ok() const { return SUCCEEDED(FResult); }
+
+ private:
+  HRESULT FResult;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto start = std::chrono::steady_clock::now();
+  const gk::program::Options options = gk::program::ParseOptions(argc, argv);
+  if (!options.error.empty()) {
+    TellError(options.error + "\n\n" + gk::program::kHelp);
+    return 2;
+  }
+  if (options.help) {
+    Tell(stdout, STD_OUTPUT_HANDLE, gk::program::kHelp);
+    return 0;
+  }
+  OleSession ole;
+  if (!ole.Ok()) {
+    TellError("cannot start: OLE did not initialise");
+    return 1;
+  }
+  auto platform = std::make_unique<gk::win32::Win32Platform>();
+  gk::win32::Win32Desktop& desktop = platform->Desktop();
+  gk::HostBuilder builder;
+  builder.WithPlatform(std::move(platform))
+      .WithResources(FindOwnResource)
+      .WithPack(gk::ExePath())  // the skin, and maybe the player library, may travel inside this executable
+      .WithCommands(gk::CommandTable());
+  if (options.trace) builder.WithTrace([start](const gk::TraceEvent& e) { gk::program::PrintTrace(e, start); });
+  std::unique_ptr<gk::Host> host;
+  try {
+    host = builder.Build();
+    host->Start();
+  } catch (const std::exception& e) {
+    TellError(std::string("cannot start: ") + e.what());
+    return 1;
+  }
+  desktop.RunMessageLoop([&host] { return host->Application().Terminated(); });
+  host->Stop();
+  host.reset();
+  return 0;
+}

@@ -1,0 +1,15 @@
+# The Windows programs: glimmerkit.exe on the Win32 desktop, with the bridge movie, the icon and
+# the manifest as resources (src/resources/windows/).
+if(NOT TARGET gk_win32)
+  return()
+endif()
+set(GK_RESOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/resources/windows)
+set(GK_BRIDGE_SWF ${CMAKE_BINARY_DIR}/bridge.swf)
+configure_file(${GK_RESOURCE_DIR}/glimmerkit.rc.in ${CMAKE_CURRENT_BINARY_DIR}/glimmerkit.rc @ONLY)
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/glimmerkit.rc PROPERTIES
+  OBJECT_DEPENDS "${GK_BRIDGE_SWF};${GK_RESOURCE_DIR}/glimmerkit.ico;${GK_RESOURCE_DIR}/glimmerkit.manifest")
+
+add_executable(glimmerkit WIN32 programs/glimmerkit_windows.cpp programs/command_line.cpp
+                                ${CMAKE_CURRENT_BINARY_DIR}/glimmerkit.rc)
+target_link_libraries(glimmerkit PRIVATE gk_core gk_win32)
+add_dependencies(glimmerkit gk_resources gk_demo_movies)  # the bridge movie; the demo skin beside it

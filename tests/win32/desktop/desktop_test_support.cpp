@@ -1,7 +1,9 @@
 #include "desktop_test_support.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <random>
 
 #include "backends/win32/desktop/wide_text.h"
 #include "seam/gui_loop.h"
@@ -51,18 +53,30 @@ void PumpFor(int milliseconds) {
   }
 }
 
+// Wine gives no handle to wait on for a Linux program it starts, so the command leaves a mark
+// (a file) when it has ended, and the wait looks for that.
 void RunUnix(const std::string& commandLine) {
-  std::wstring line = Widen(commandLine);
+  // Wine's process numbers repeat across prefixes: the mark's name is made unique otherwise.
+  static const unsigned token = std::random_device()();
+  static std::atomic<int> count = 0;
+  const std::string mark = "/tmp/gk-desktop-test-" + std::to_string(token) + "-" + std::to_string(++count);
+  std::string script = commandLine + "; : > " + mark;
+  std::string quoted;  // one argument for sh, in the Windows command-line quoting Wine reads
+  for (char c : script) quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+  std::wstring line = Widen("/bin/sh -c \"" + quoted + "\"");
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
   ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
       << commandLine;
-  // Messages keep flowing while it runs: what it does to our windows may need an answer.
-  while (::MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
-    DispatchWaiting();
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
+  std::wstring markPath = L"Z:" + Widen(mark);
+  std::replace(markPath.begin(), markPath.end(), L'/', L'\\');
+  // Messages keep flowing meanwhile: what it does to our windows may need an answer.
+  EXPECT_TRUE(PumpUntil([&] { return ::GetFileAttributesW(markPath.c_str()) != INVALID_FILE_ATTRIBUTES; }, 20000))
+      << commandLine;
+  ::DeleteFileW(markPath.c_str());
 }
 
 void Xdotool(const std::string& arguments) { RunUnix("/usr/bin/xdotool " + arguments); }

@@ -80,6 +80,9 @@ TEST_F(HotkeyTest, APressedCombinationReachesTheFormThatRegisteredIt) {
   HotkeyForm& hotkeys = *form;
   Application().AddForm(std::move(form));
   hotkeys.SetCaption("Hotkey test");
+  // Without a system menu: the Alt of a hotkey, released, would put a window that has one into
+  // menu mode, which eats the next mouse click of the tests that follow.
+  hotkeys.SetBorderStyle(TBorderStyle::bsNone);
   hotkeys.SetBounds(200, 200, 200, 100);
   hotkeys.Show();
   Activate(hotkeys.Handle());

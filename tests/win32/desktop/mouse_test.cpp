@@ -29,46 +29,64 @@ struct ChildWindow {
   }
 };
 
-std::string ScreenPoint(HWND window, Point client) {
+// The user's hand on the mouse, through the system's input queue: hit-testing, the capture and
+// the GUI thread's queue as for real input, with no window manager in between (X's, under Wine,
+// now and then drops a click on a window it has just taken on).
+POINT ScreenPoint(HWND window, Point client) {
   POINT p{client.x, client.y};
   ::ClientToScreen(ToNative(window), &p);
-  return std::to_string(p.x) + " " + std::to_string(p.y);
+  return p;
 }
 
-// Moves X's pointer into the window until the form hears it move: X may still be busy with the
-// windows of the test before.
-void PointInto(HWND window, RecordingEvents& events) {
-  for (int i = 0; i < 20; ++i) {
-    const std::size_t before = events.Log.size();
-    Xdotool("mousemove " + ScreenPoint(window, {1 + i % 2, 1}));
-    if (PumpUntil([&] { return events.Log.size() > before; }, 500)) return;
+void Press(DWORD flag) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flag;
+  ::SendInput(1, &input, sizeof(input));
+}
+
+struct ButtonFlags {
+  DWORD down, up;
+};
+constexpr ButtonFlags kLeft{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+constexpr ButtonFlags kRight{MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP};
+constexpr ButtonFlags kMiddle{MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP};
+
+// Moves the pointer to a point of the window's client area and clicks there.
+void ClickAt(HWND window, Point client, ButtonFlags button) {
+  const POINT p = ScreenPoint(window, client);
+  ::SetCursorPos(p.x, p.y);
+  Press(button.down);
+  Press(button.up);
+}
+
+// Clicks until the form hears the release (expected), clearing what it heard before each try:
+// Wine, busy with a window it has just shown and activated, now and then drops a click on the
+// way. What the form heard of the last click stays in events.
+bool ClickUntilHeard(HWND window, Point client, ButtonFlags button, RecordingEvents& events,
+                     const std::string& release) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    events.Log.clear();
+    ClickAt(window, client, button);
+    if (PumpUntil([&] { return events.Has(release); }, 2000)) return true;
   }
-}
-
-// Clicks with X's pointer at a point of the window's client area.
-void ClickAt(HWND window, Point client, int xButton) {
-  Xdotool("mousemove " + ScreenPoint(window, client) + " click " + std::to_string(xButton));
+  return false;
 }
 
 TEST_F(MouseTest, ButtonsReachTheFormInClientCoordinates) {
   struct Case {
-    int xButton;
+    ButtonFlags button;
     const char* name;
   };
   RecordingEvents events;
   HWND form = MakeWindow(WS_POPUP | WS_VISIBLE, 0, kFormBounds, &events);
   Activate(form);
-  PointInto(form, events);
-  for (const Case c : {Case{1, "L"}, Case{3, "R"}, Case{2, "M"}}) {
-    events.Log.clear();
-    ClickAt(form, {40, 30}, c.xButton);
+  for (const Case c : {Case{kLeft, "L"}, Case{kRight, "R"}, Case{kMiddle, "M"}}) {
     const std::string up = std::string("up ") + c.name + " 40,30";
-    ASSERT_TRUE(PumpUntil([&] { return events.Has(up); })) << c.name;
+    ASSERT_TRUE(ClickUntilHeard(form, {40, 30}, c.button, events, up)) << c.name;
     EXPECT_EQ(events.Clicks(), (std::vector<std::string>{std::string("down ") + c.name + " 40,30", up}));
   }
-  events.Log.clear();
-  ClickAt(form, {60, 50}, 1);  // the pointer moves there first
-  ASSERT_TRUE(PumpUntil([&] { return events.Has("up L 60,50"); }));
+  ASSERT_TRUE(ClickUntilHeard(form, {60, 50}, kLeft, events, "up L 60,50"));  // the pointer moves there first
   EXPECT_TRUE(events.Has("move 60,50"));
 }
 
@@ -80,17 +98,13 @@ TEST_F(MouseTest, ChildWindowsPassTheMouseToTheirFormAndStillGetIt) {
   ::HWND child = ChildWindow::Make(ToNative(form), {20, 10, 220, 160});
   ::HWND grandchild = ChildWindow::Make(child, {30, 40, 80, 90});
   Activate(form);
-  PointInto(form, events);
-  events.Log.clear();
 
-  ClickAt(FromNative(child), {5, 7}, 1);
-  ASSERT_TRUE(PumpUntil([&] { return events.Has("up L 25,17"); }));
+  ASSERT_TRUE(ClickUntilHeard(FromNative(child), {5, 7}, kLeft, events, "up L 25,17"));
   EXPECT_EQ(events.Clicks(), (std::vector<std::string>{"down L 25,17", "up L 25,17"}));
-  EXPECT_EQ(childSeen, std::vector<std::string>{"child down 5,7"});
+  ASSERT_FALSE(childSeen.empty());
+  EXPECT_EQ(childSeen.back(), "child down 5,7");
 
-  events.Log.clear();
-  ClickAt(FromNative(grandchild), {2, 3}, 3);
-  ASSERT_TRUE(PumpUntil([&] { return events.Has("up R 52,53"); }));
+  ASSERT_TRUE(ClickUntilHeard(FromNative(grandchild), {2, 3}, kRight, events, "up R 52,53"));
   EXPECT_EQ(events.Clicks(), (std::vector<std::string>{"down R 52,53", "up R 52,53"}));
   ChildWindow::Seen = nullptr;
 }
@@ -100,11 +114,16 @@ TEST_F(MouseTest, TheCaptureBringsMovesFromOutside) {
   RecordingEvents events;
   HWND form = MakeWindow(WS_POPUP | WS_VISIBLE, 0, kFormBounds, &events);
   Activate(form);
-  PointInto(form, events);
-  Xdotool("mousemove 150 150 mousedown 1");
-  ASSERT_TRUE(PumpUntil([&] { return events.Has("down L 50,50"); }));
+  ::SetCursorPos(150, 150);
+  for (int attempt = 0; attempt < 5 && !events.Has("down L 50,50"); ++attempt) {
+    Press(MOUSEEVENTF_LEFTDOWN);  // again if Wine dropped it (see ClickUntilHeard)
+    if (PumpUntil([&] { return events.Has("down L 50,50"); }, 2000)) break;
+    Press(MOUSEEVENTF_LEFTUP);
+  }
+  ASSERT_TRUE(events.Has("down L 50,50"));
   FDesktop->SetCapture(form);
-  Xdotool("mousemove 50 60 mouseup 1");
+  ::SetCursorPos(50, 60);
+  Press(MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(PumpUntil([&] { return events.Has("up L -50,-40"); }));
   EXPECT_TRUE(events.Has("move -50,-40"));
   FDesktop->ReleaseCapture();

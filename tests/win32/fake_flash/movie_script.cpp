@@ -6,6 +6,9 @@ namespace gk::fake_flash {
 namespace {
 
 constexpr char Marker[] = "fake-flash-movie";
+// A script may travel as the main movie of an executable's pack, whose reader wants a SWF's
+// signature first: then "FWS" stands on a line of its own before the marker.
+constexpr char SwfSignatureLine[] = "FWS\n";
 
 std::string RestOf(std::istringstream& line) {
   std::string rest;
@@ -24,6 +27,7 @@ void FillPremultiplied(std::uint32_t* pixels, std::size_t count, std::uint32_t a
 
 std::optional<MovieScript> ParseMovieScript(std::span<const std::uint8_t> bytes) {
   std::string text(bytes.begin(), bytes.end());
+  if (text.rfind(SwfSignatureLine, 0) == 0) text.erase(0, sizeof SwfSignatureLine - 1);
   if (text.rfind(Marker, 0) != 0) return std::nullopt;
   MovieScript script;
   std::istringstream lines(text);

@@ -1,7 +1,8 @@
 #pragma once
 // The movies the fake player plays: a short text instead of a SWF. One instruction a line:
 //
-//   fake-flash-movie                   first line: marks the bytes as a script
+//   fake-flash-movie                   first line: marks the bytes as a script (after a line
+//                                      "FWS" in a script that is a pack's main movie)
 //   send REQUEST                       the movie calls out with REQUEST each time it plays
 //   answer NAME TEXT                   registers function NAME, which answers TEXT
 //   relay NAME REQUEST                 registers function NAME, which calls out with REQUEST and

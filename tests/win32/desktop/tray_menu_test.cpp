@@ -17,9 +17,7 @@ struct TrayRecord {
     tray.OnClick = [this](MouseButton b) { Log.push_back(std::string("click ") + Name(b)); };
     tray.OnDblClick = [this](MouseButton b) { Log.push_back(std::string("dblclick ") + Name(b)); };
   }
-  static const char* Name(MouseButton b) {
-    return b == MouseButton::Left ? "L" : b == MouseButton::Right ? "R" : "M";
-  }
+  static const char* Name(MouseButton b) { return b == MouseButton::Left ? "L" : b == MouseButton::Right ? "R" : "M"; }
 };
 
 // The mouse messages the shell sends for the icon, and what the icon makes of them.

@@ -1,12 +1,13 @@
 #pragma once
-// An HTTP client for the download threads and HTTPGet, on libcurl. One client runs one request
-// at a time on the thread that calls it; another thread may close it (Disconnect), which makes
-// the request in progress fail at once. Redirects are not followed, and every status outside
-// 2xx is a failure, as is every network error: all reported as HttpError.
-#include <atomic>
+// An HTTP client for the download threads and HTTPGet, on the system's HTTP library (libcurl,
+// or WinHTTP on Windows: http_client_curl.cpp, http_client_winhttp.cpp). One client runs one
+// request at a time on the thread that calls it; another thread may close it (Disconnect), which
+// makes the request in progress fail at once. Redirects are not followed, and every status
+// outside 2xx is a failure, as is every network error: all reported as HttpError.
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -71,13 +72,12 @@ class HttpClient {
   void Disconnect();
 
  private:
-  struct Transfer;
-  HttpResponseHead Perform(const std::string& url, Transfer& transfer);
-
-  HttpTimeouts FTimeouts;
-  void* FMulti;  // CURLM*, kept for the client's life so Disconnect can always wake it
-  void* FEasy;   // CURL*
-  std::atomic<bool> FClosed{false};
+  // The library's own state, defined by the file of each library.
+  struct Impl;
+  std::unique_ptr<Impl> FImpl;
 };
+
+// The value of a Content-Length header as a number, or -1 when it is not a number that fits.
+std::int64_t ParseContentLength(std::string_view text);
 
 }  // namespace gk

@@ -26,7 +26,8 @@ std::span<const std::uint8_t> FindOwnResource(std::string_view type, std::string
                                 reinterpret_cast<LPCWSTR>(wideType.c_str()));
   HGLOBAL loaded = found ? ::LoadResource(nullptr, found) : nullptr;
   const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
-  if (!bytes) throw std::runtime_error("the executable has no resource " + std::string(name) + " of type " + std::string(type));
+  if (!bytes)
+    throw std::runtime_error("the executable has no resource " + std::string(name) + " of type " + std::string(type));
   return {static_cast<const std::uint8_t*>(bytes), ::SizeofResource(nullptr, found)};
 }
 

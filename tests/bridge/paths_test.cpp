@@ -6,6 +6,7 @@
 #include "backends/sim/sim_platform.h"
 #include "host/host.h"
 #include "util/paths.h"
+#include "util/utf8_path.h"
 
 namespace gk {
 namespace {
@@ -18,10 +19,15 @@ TEST(PathsTest, MoviePathsAreJoinedToTheExecutableFolderAndFindFilesWhateverThei
   std::unique_ptr<Host> host =
       HostBuilder().WithPlatform(std::make_unique<sim::SimPlatform>()).WithFolder(root.string()).Build();
 
+  // The names found are the same file and folder (on a file system that ignores case, the
+  // movie's own spelling may stay).
   const std::string base = root.string() + "/";
-  EXPECT_EQ(ResolveMoviePath("movies\\sub\\other.swf"), base + "Movies/Sub/Other.SWF");
+  const fs::path other = root / "Movies" / "Sub" / "Other.SWF";
+  EXPECT_TRUE(fs::equivalent(Utf8Path(ResolveMoviePath("movies\\sub\\other.swf")), other));
   EXPECT_EQ(ResolveMoviePath("Movies/Sub/Other.SWF"), base + "Movies/Sub/Other.SWF");
-  EXPECT_EQ(ResolveMoviePath("movies\\new.ini"), base + "Movies/new.ini");  // a file yet to be made
+  const fs::path made = Utf8Path(ResolveMoviePath("movies\\new.ini"));  // a file yet to be made
+  EXPECT_TRUE(fs::equivalent(made.parent_path(), root / "Movies"));
+  EXPECT_EQ(made.filename(), "new.ini");
   EXPECT_EQ(ResolveMoviePath(""), base);
   EXPECT_EQ(ResolveMoviePath("..\\x.ini"), base + "../x.ini");
 

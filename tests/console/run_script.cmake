@@ -1,9 +1,10 @@
 # Runs one console script: the input file through glimmerkit-console, its output compared with
-# the expected file. Variables: CONSOLE, INPUT, EXPECTED, MOVIE, FOLDER.
+# the expected file. Variables: CONSOLE, INPUT, EXPECTED, MOVIE, FOLDER, and EMULATOR (what runs
+# the console when it is a Windows program built here: scripts/wine-run).
 file(REMOVE_RECURSE ${FOLDER})
 file(MAKE_DIRECTORY ${FOLDER})
 execute_process(
-  COMMAND ${CONSOLE} --folder ${FOLDER} --bridge-movie ${MOVIE}
+  COMMAND ${EMULATOR} ${CONSOLE} --folder ${FOLDER} --bridge-movie ${MOVIE}
   INPUT_FILE ${INPUT}
   OUTPUT_VARIABLE actual
   RESULT_VARIABLE status)

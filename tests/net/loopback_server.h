@@ -1,10 +1,9 @@
 #pragma once
 // HTTP servers on 127.0.0.1 for the network tests: a real cpp-httplib server on a thread of its
 // own, and a socket that accepts connections but never answers.
+// The socket calls are the ones POSIX and Winsock share; httplib.h brings in either's headers
+// and names the socket type (socket_t).
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -28,10 +27,10 @@ class LoopbackServer {
   void Start() {
     // The library listens with a backlog of 5; the sixteen blocks of a download connect at once,
     // and a full backlog would hold some of them back for the kernel's one-second SYN retry.
-    int listening = -1;
-    server.set_socket_options([&listening](int sock) {
+    socket_t listening = INVALID_SOCKET;
+    server.set_socket_options([&listening](socket_t sock) {
       int yes = 1;
-      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
       listening = sock;
     });
     FPort = server.bind_to_any_port("127.0.0.1");
@@ -57,21 +56,21 @@ class LoopbackServer {
 class SilentServer {
  public:
   SilentServer() {
-    FFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (FFd < 0 || ::bind(FFd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(FFd, 16) != 0 ||
-        ::getsockname(FFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    if (FSocket == INVALID_SOCKET || ::bind(FSocket, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+        ::listen(FSocket, 16) != 0 || ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
       throw std::runtime_error("cannot listen on 127.0.0.1");
     FPort = ntohs(addr.sin_port);
   }
-  ~SilentServer() { ::close(FFd); }
+  ~SilentServer() { httplib::detail::close_socket(FSocket); }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(FPort) + path; }
 
  private:
-  int FFd = -1;
+  socket_t FSocket = INVALID_SOCKET;
   int FPort = 0;
 };
 

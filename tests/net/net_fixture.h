@@ -10,6 +10,7 @@
 #include <iterator>
 #include <pugixml.hpp>
 #include <thread>
+#include <unistd.h>
 
 #include "../bridge/bridge_fixture.h"
 #include "host/net_settings.h"
@@ -33,8 +34,11 @@ inline std::ostream& operator<<(std::ostream& os, const Report& r) {
 class NetTest : public BridgeTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/gk-net-XXXXXX";
-    folder = ::mkdtemp(pattern);
+    static std::atomic<int> counter{0};
+    folder = std::filesystem::temp_directory_path() /
+             ("gk-net-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
     BridgeTest::SetUp();
     NetSettings& s = host->NetSettings();
     s.pollInterval = std::chrono::milliseconds(10);
@@ -57,6 +61,10 @@ class NetTest : public BridgeTest {
     release = true;
     BridgeTest::TearDown();  // the bridge stops its downloads before the server goes
     server.Stop();
+    std::error_code ignored;  // read-only files too, which Windows does not remove
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder, ignored))
+      std::filesystem::permissions(e.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                   ignored);
     std::filesystem::remove_all(folder);
   }
 
@@ -115,7 +123,7 @@ class NetTest : public BridgeTest {
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
-      names.push_back(std::filesystem::relative(e.path(), folder).string());
+      names.push_back(std::filesystem::relative(e.path(), folder).generic_string());
     std::sort(names.begin(), names.end());
     return names;
   }

@@ -116,7 +116,9 @@ TEST_F(IniFileTest, AnEmptySectionOrKeyNameIsRefused) {
 TEST_F(IniFileTest, ARewrittenFileKeepsItsPermissionsAndFollowsALink) {
   dir.Write("real.ini", "[s]\r\nk=1\r\n");
   std::filesystem::permissions(dir / "real.ini", std::filesystem::perms(0640));
-  std::filesystem::create_symlink(dir / "real.ini", dir / "link.ini");
+  std::error_code ec;
+  std::filesystem::create_symlink(dir / "real.ini", dir / "link.ini", ec);
+  if (ec) GTEST_SKIP() << "this system makes no symbolic links here: " << ec.message();
   Ini("link.ini").WriteString("s", "k", "2");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
   EXPECT_EQ(dir.Read("real.ini"), "[s]\r\nk=2\r\n");

@@ -79,7 +79,7 @@ TEST_F(PackReaderTest, AShortExecutableHasNoPackButIsHeldOpen) {
   EXPECT_EQ(loader.FMovieSize, 0);
   EXPECT_NE(loader.FStream, nullptr);
   EXPECT_EQ(loader.FAppPath, dir.Path());
-  EXPECT_EQ(loader.FBaseURL, "file://" + dir.Path());
+  EXPECT_EQ(loader.FBaseURL, BaseUrlOf(dir.Path()));
   EXPECT_TRUE(loader.FRejected.empty());
 }
 
@@ -240,6 +240,7 @@ TEST(PackBaseUrlTest, FoldersBecomeFileUrls) {
 }
 
 TEST_F(PackReaderTest, GkpackMakesPacksTheReaderReads) {
+  if (std::string_view(GKPACK_PATH).empty()) GTEST_SKIP() << "no POSIX shell to run gkpack from (Windows)";
   dir.Write("program", std::string(4096, 'P'));
   dir.Write("skin.swf", "FWS-main-movie");
   dir.Write("data.xml", "<x/>");

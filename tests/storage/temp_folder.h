@@ -29,7 +29,8 @@ class TempFolder {
 
   // The folder with a trailing '/'.
   std::string Path() const { return FPath.string() + "/"; }
-  std::string operator/(const std::string& name) const { return (FPath / name).string(); }
+  // A name in the folder, joined with '/' as the host joins paths.
+  std::string operator/(const std::string& name) const { return Path() + name; }
 
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(FPath / name, std::ios::binary) << bytes;

@@ -8,7 +8,9 @@
 
 #include "pack_builder.h"
 #include "storage/pack_format.h"
+#include "util/arguments.h"
 #include "util/text.h"
+#include "util/utf8_path.h"
 
 namespace {
 
@@ -50,11 +52,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;  // the stored name of each FILE
   int codePage = 936;
 
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+  const std::vector<std::string> args = gk::Utf8Arguments(argc, argv);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     auto value = [&](const char* option) -> std::string {
-      if (i + 1 >= argc) throw std::runtime_error(std::string(option) + " needs a value");
-      return argv[++i];
+      if (i + 1 >= args.size()) throw std::runtime_error(std::string(option) + " needs a value");
+      return args[++i];
     };
     try {
       if (arg == "-h" || arg == "--help") {
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
         return Fail("unknown option " + arg + " (see --help)");
       } else {
         if (positional.size() >= 2) {
-          names.push_back(nextName.empty() ? std::filesystem::path(arg).filename().string() : nextName);
+          names.push_back(nextName.empty() ? gk::PathUtf8(gk::Utf8Path(arg).filename()) : nextName);
           nextName.clear();
         }
         positional.push_back(arg);
@@ -106,7 +109,8 @@ int main(int argc, char** argv) {
     WriteFileBytes(output, BuildPack(contents));
     // The packed program runs as the program did: it keeps its permissions.
     std::error_code ec;
-    std::filesystem::permissions(output, std::filesystem::status(positional[0], ec).permissions(), ec);
+    std::filesystem::permissions(gk::Utf8Path(output),
+                                 std::filesystem::status(gk::Utf8Path(positional[0]), ec).permissions(), ec);
   } catch (const std::exception& e) {
     return Fail(e.what());
   }

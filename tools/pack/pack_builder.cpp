@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "storage/pack_format.h"
+#include "util/utf8_path.h"
 
 namespace gk::pack {
 namespace {
@@ -66,13 +67,13 @@ Bytes BuildPack(const PackContents& contents) {
 }
 
 Bytes ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Utf8Path(path), std::ios::binary);
   if (!in) throw PackBuildError("cannot read " + path);
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(Utf8Path(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw PackBuildError("cannot write " + path);

@@ -9,7 +9,9 @@
 #include "commands/command_table.h"
 #include "programs/console/console.h"
 #include "resource_table.h"
+#include "util/arguments.h"
 #include "util/standard_streams.h"
+#include "util/utf8_path.h"
 
 namespace {
 
@@ -57,8 +59,8 @@ Output lines:
   bad line: ...                  a line the console did not understand
 )";
 
-bool ReadFile(const char* path, std::vector<std::uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
+bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  std::ifstream in(gk::Utf8Path(path), std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return true;
@@ -72,23 +74,24 @@ int main(int argc, char** argv) {
   std::string folder;
   std::string packed;  // none: this program is not the product's executable, its bytes are no pack
   bool haveMovie = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
+  const std::vector<std::string> args = gk::Utf8Arguments(argc, argv);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help") {
       std::cout << kHelp;
       return 0;
     }
-    if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
-      folder = argv[++i];
-    } else if (std::strcmp(argv[i], "--pack") == 0 && i + 1 < argc) {
-      packed = argv[++i];
-    } else if (std::strcmp(argv[i], "--bridge-movie") == 0 && i + 1 < argc) {
-      if (!ReadFile(argv[++i], bridgeMovie)) {
-        std::cerr << "glimmerkit-console: cannot read " << argv[i] << "\n";
+    if (args[i] == "--folder" && i + 1 < args.size()) {
+      folder = args[++i];
+    } else if (args[i] == "--pack" && i + 1 < args.size()) {
+      packed = args[++i];
+    } else if (args[i] == "--bridge-movie" && i + 1 < args.size()) {
+      if (!ReadFile(args[++i], bridgeMovie)) {
+        std::cerr << "glimmerkit-console: cannot read " << args[i] << "\n";
         return 2;
       }
       haveMovie = true;
     } else {
-      std::cerr << "glimmerkit-console: unknown argument " << argv[i] << " (see --help)\n";
+      std::cerr << "glimmerkit-console: unknown argument " << args[i] << " (see --help)\n";
       return 2;
     }
   }

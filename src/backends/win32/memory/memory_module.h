@@ -3,6 +3,14 @@
 // executable's pack. The image is mapped section by section, relocated, its imports bound, its
 // pages given their protections, its TLS callbacks and DllMain run; on 64-bit Windows its unwind
 // table is registered, so that exceptions thrown inside it unwind normally.
+//
+// The system's loader does not know the DLL, so what it does only for DLLs it loaded is not done:
+// threads started or ended later are not announced to its TLS callbacks and DllMain
+// (DLL_THREAD_ATTACH/DETACH), its static thread-local data (a TLS template) gets no slot, and
+// GetModuleFileName and GetModuleHandle do not know it. On 32-bit Windows the system checks each
+// exception handler it is about to call against the images it loaded, and with data execution
+// prevention on it may refuse the handlers of this DLL: the 32-bit program should not opt in to
+// DEP (link it with --disable-nxcompat).
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -27,8 +35,11 @@ class MemoryModule {
   MemoryModule(const MemoryModule&) = delete;
   MemoryModule& operator=(const MemoryModule&) = delete;
 
-  // An exported function by name, or nullptr when the DLL exports none of that name.
+  // An exported function (or variable) by name, or nullptr when the DLL exports none of that
+  // name. A function the DLL forwards to another library is looked up there.
   void* GetProcAddress(const std::string& name) const;
+  // The same by ordinal, for functions exported without a name.
+  void* GetProcAddress(std::uint16_t ordinal) const;
 
  private:
   MemoryModule() = default;

@@ -35,6 +35,7 @@ if(NOT EXISTS "${GK_PUGIXML_SOURCE}/CMakeLists.txt")
   message(FATAL_ERROR "pugixml's source is missing: run scripts/setup (it fetches it into .deps/)")
 endif()
 set(BUILD_SHARED_LIBS OFF)
+set(CMAKE_POLICY_DEFAULT_CMP0077 NEW)  # their option()s take the values set here
 add_subdirectory(${GK_PUGIXML_SOURCE} ${CMAKE_BINARY_DIR}/pugixml EXCLUDE_FROM_ALL)
 
 # zlib from libz-mingw-w64-dev, its static library.

@@ -13,3 +13,9 @@ add_executable(glimmerkit WIN32 programs/glimmerkit_windows.cpp programs/command
                                 ${CMAKE_CURRENT_BINARY_DIR}/glimmerkit.rc)
 target_link_libraries(glimmerkit PRIVATE gk_core gk_win32)
 add_dependencies(glimmerkit gk_resources gk_demo_movies)  # the bridge movie; the demo skin beside it
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # A 32-bit player library loaded from memory is not an image the system knows, and with data
+  # execution prevention on, 32-bit Windows refuses its exception handlers (SEH) and ends the
+  # process at the first exception inside it. The 32-bit program therefore does not opt in.
+  target_link_options(glimmerkit PRIVATE -Wl,--disable-nxcompat)
+endif()

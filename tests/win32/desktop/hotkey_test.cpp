@@ -2,39 +2,10 @@
 // WM_HOTKEY, the form whose window registered it, through the forms' message queue.
 #include "forms/application.h"
 #include "forms/form.h"
-#include "desktop_test_support.h"
-#include "seam/platform.h"
-#include "util/host_context.h"
+#include "forms_host.h"
 
 namespace gk::win32::test {
 namespace {
-
-// The desktop as the forms reach it.
-class DesktopPlatform : public Platform {
- public:
-  explicit DesktopPlatform(Win32Desktop& desktop) : FDesktop(desktop) {}
-  std::unique_ptr<PlayerBackend> CreatePlayer() override { return nullptr; }
-  NativeWindows& Windows() override { return FDesktop; }
-  std::unique_ptr<TrayIconBackend> CreateTrayIcon() override { return FDesktop.CreateTrayIcon(); }
-  PopupMenus& Menus() override { return FDesktop; }
-  GlobalHotkeys& Hotkeys() override { return FDesktop; }
-  SystemMetrics& Metrics() override { return FDesktop; }
-
- private:
-  Win32Desktop& FDesktop;
-};
-
-class FormsHost : public HostContext {
- public:
-  explicit FormsHost(gk::Platform& platform) : HostContext("C:/", {}) {
-    FPlatform = &platform;
-    FApplication = &FApp;
-  }
-  ~FormsHost() { FApp.DestroyForms(); }
-
- private:
-  TApplication FApp;
-};
 
 class HotkeyForm : public TForm {
  public:
@@ -47,11 +18,7 @@ class HotkeyForm : public TForm {
   }
 };
 
-class HotkeyTest : public DesktopTest {
- protected:
-  DesktopPlatform FPlatform{*FDesktop};
-  FormsHost FHost{FPlatform};
-};
+using HotkeyTest = FormsTest;
 
 TEST_F(HotkeyTest, AtomsAreGlobalAndNamed) {
   const std::uint16_t atom = FDesktop->GlobalAddAtom("Glimmerkit Game Hotkey");

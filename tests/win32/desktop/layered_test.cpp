@@ -41,7 +41,8 @@ void DrawHalfRed(HWND window, int size) {
   SIZE extent{size, size};
   POINT origin{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  EXPECT_TRUE(::UpdateLayeredWindow(ToNative(window), nullptr, nullptr, &extent, memory, &origin, 0, &blend, ULW_ALPHA));
+  EXPECT_TRUE(
+      ::UpdateLayeredWindow(ToNative(window), nullptr, nullptr, &extent, memory, &origin, 0, &blend, ULW_ALPHA));
   ::SelectObject(memory, old);
   ::DeleteObject(bitmap);
   ::DeleteDC(memory);

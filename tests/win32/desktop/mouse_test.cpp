@@ -24,8 +24,8 @@ struct ChildWindow {
 
   static ::HWND Make(::HWND parent, Rect r) {
     EnsureHelperClass(kClass, Procedure);
-    return ::CreateWindowExW(0, kClass, L"", gk::WS_CHILD | gk::WS_VISIBLE, r.left, r.top, r.Width(), r.Height(), parent,
-                             nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    return ::CreateWindowExW(0, kClass, L"", gk::WS_CHILD | gk::WS_VISIBLE, r.left, r.top, r.Width(), r.Height(),
+                             parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   }
 };
 

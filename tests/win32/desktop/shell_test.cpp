@@ -13,7 +13,8 @@ using ShellTest = DesktopTest;
 class OwnClassesRoot {
  public:
   OwnClassesRoot() {
-    ::RegCreateKeyExW(HKEY_CURRENT_USER, kPath, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &FKey, nullptr);
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, kPath, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &FKey,
+                      nullptr);
     ::RegOverridePredefKey(HKEY_CLASSES_ROOT, FKey);
   }
   ~OwnClassesRoot() {

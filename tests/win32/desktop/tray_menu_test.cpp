@@ -4,12 +4,16 @@
 
 #include "backends/win32/desktop/win32_tray_icon.h"
 #include "desktop_test_support.h"
+#include "forms/popup_menu.h"
+#include "forms/tray_icon.h"
+#include "forms_host.h"
 
 namespace gk::win32::test {
 namespace {
 
 using TrayTest = DesktopTest;
 using MenuTest = DesktopTest;
+using TrayFormsTest = FormsTest;
 
 struct TrayRecord {
   std::vector<std::string> Log;
@@ -17,9 +21,7 @@ struct TrayRecord {
     tray.OnClick = [this](MouseButton b) { Log.push_back(std::string("click ") + Name(b)); };
     tray.OnDblClick = [this](MouseButton b) { Log.push_back(std::string("dblclick ") + Name(b)); };
   }
-  static const char* Name(MouseButton b) {
-    return b == MouseButton::Left ? "L" : b == MouseButton::Right ? "R" : "M";
-  }
+  static const char* Name(MouseButton b) { return b == MouseButton::Left ? "L" : b == MouseButton::Right ? "R" : "M"; }
 };
 
 // The mouse messages the shell sends for the icon, and what the icon makes of them.
@@ -158,6 +160,38 @@ TEST_F(MenuTest, CaptionsAndSeparators) {
   EXPECT_FALSE(chose);
   EXPECT_EQ(texts, (std::vector<std::wstring>{L"Open", L"", L"\x663e\x793a"}));
   EXPECT_EQ(separators, (std::vector<bool>{false, true, false}));
+}
+
+// The forms' tray icon and menu on the desktop: a right click on Wine's tray opens the menu, the
+// entry picked there runs its click; a left click is the program's.
+TEST_F(TrayFormsTest, ARightClickOpensTheMenuAndThePickedItemRuns) {
+  TPopupMenu menu;
+  std::vector<std::string> clicked;
+  for (const char* caption : {"\xe6\x98\xbe\xe7\xa4\xba", "-", "\xe9\x80\x80\xe5\x87\xba"}) {
+    auto item = std::make_unique<TMenuItem>();
+    item->Caption = caption;
+    item->OnClick = [&clicked](TMenuItem& sender) { clicked.push_back(sender.Caption); };
+    menu.Add(std::move(item));
+  }
+  TRxTrayIcon tray("Glimmerkit");
+  tray.PopupMenu = &menu;
+  std::vector<MouseButton> programClicks;
+  tray.OnClick = [&](MouseButton b) { programClicks.push_back(b); };
+  ASSERT_TRUE(PumpUntil([] { return WineTray() && ::IsWindowVisible(WineTray()); }));
+  POINT icon{::GetSystemMetrics(SM_CXSMICON) / 2 + 2, ::GetSystemMetrics(SM_CYSMICON) / 2 + 2};
+  ::ClientToScreen(WineTray(), &icon);
+  const std::string at = std::to_string(icon.x) + " " + std::to_string(icon.y);
+
+  std::thread user = PickFromNextMenu(2);
+  Xdotool("mousemove " + at + " click 3");
+  ASSERT_TRUE(PumpUntil([&] { return !clicked.empty(); }));
+  user.join();
+  EXPECT_EQ(clicked, std::vector<std::string>{"\xe9\x80\x80\xe5\x87\xba"});
+  EXPECT_TRUE(programClicks.empty());
+
+  Xdotool("mousemove " + at + " click 1");
+  ASSERT_TRUE(PumpUntil([&] { return !programClicks.empty(); }));
+  EXPECT_EQ(programClicks, std::vector<MouseButton>{MouseButton::Left});
 }
 
 }  // namespace

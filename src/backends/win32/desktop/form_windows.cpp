@@ -1,7 +1,9 @@
 #include "backends/win32/desktop/form_windows.h"
 
-// windows.h makes PostMessage a name of PostMessageA; the forms' own PostMessage is meant here.
+// windows.h makes PostMessage a name of PostMessageA or PostMessageW; the forms' own is meant here.
 #undef PostMessage
+
+#include <utility>
 
 #include "backends/win32/desktop/shielded.h"
 #include "forms/form.h"
@@ -75,7 +77,9 @@ LRESULT CALLBACK FormWindowProcedure(::HWND window, UINT message, WPARAM wParam,
   if (!record) return ::DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     ::RemovePropW(window, kRecordProperty);
-    if (record->OnDestroyed) record->OnDestroyed(window);  // the record is gone after this
+    // Taken out first: the keeper lets go of the record, and so of this function, in the call.
+    const auto onDestroyed = std::move(record->OnDestroyed);
+    if (onDestroyed) onDestroyed(window);
     return ::DefWindowProcW(window, message, wParam, lParam);
   }
   if (record->Hook) {

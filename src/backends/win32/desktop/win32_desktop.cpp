@@ -89,8 +89,8 @@ HWND Win32Desktop::GetParent(HWND window) { return FromNative(::GetParent(ToNati
 
 HWND Win32Desktop::FindWindow(const std::string& className, const std::string& title) {
   const std::wstring wideClass = Widen(className), wideTitle = Widen(title);
-  return FromNative(::FindWindowW(className.empty() ? nullptr : wideClass.c_str(),
-                                  title.empty() ? nullptr : wideTitle.c_str()));
+  return FromNative(
+      ::FindWindowW(className.empty() ? nullptr : wideClass.c_str(), title.empty() ? nullptr : wideTitle.c_str()));
 }
 
 HWND Win32Desktop::GetDesktopWindow() { return FromNative(::GetDesktopWindow()); }
@@ -137,8 +137,8 @@ void Win32Desktop::TrackPopupMenu(const std::vector<std::string>& captions, Poin
   // A menu of a window that is not in the foreground does not close when the user clicks
   // elsewhere; and the message posted afterwards lets its owner's next menu open at once.
   ::SetForegroundWindow(FMenuOwner);
-  const UINT chosen = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, FMenuOwner,
-                                       nullptr);
+  const UINT chosen =
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, FMenuOwner, nullptr);
   ::PostMessageW(FMenuOwner, WM_NULL, 0, 0);
   ::DestroyMenu(menu);
   if (chosen > 0) choose(chosen - 1);

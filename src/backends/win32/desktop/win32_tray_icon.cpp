@@ -59,12 +59,17 @@ bool Win32TrayIcon::Notify(DWORD operation) {
 
 void Win32TrayIcon::ShowIcon(const std::string& hint) {
   FHint = Widen(hint);
-  FShown = Notify(FShown ? NIM_MODIFY : NIM_ADD) || FShown;
+  FWanted = true;
+  if (FAdded)
+    Notify(NIM_MODIFY);
+  else
+    FAdded = Notify(NIM_ADD);  // without a taskbar yet, TaskbarCreated adds it later
 }
 
 void Win32TrayIcon::HideIcon() {
-  if (FShown) Notify(NIM_DELETE);
-  FShown = false;
+  FWanted = false;
+  if (FAdded) Notify(NIM_DELETE);
+  FAdded = false;
 }
 
 void Win32TrayIcon::OnIconMessage(UINT mouseMessage) {
@@ -103,9 +108,9 @@ LRESULT CALLBACK Win32TrayIcon::Procedure(::HWND window, UINT message, WPARAM wP
     Shielded([&] { self->OnIconMessage(static_cast<UINT>(lParam)); });
     return 0;
   }
-  if (self && message == self->FTaskbarCreated && self->FShown) {
-    self->FShown = false;
-    self->FShown = self->Notify(NIM_ADD);
+  if (self && message == self->FTaskbarCreated) {
+    // A new taskbar knows no icons: the one the program shows goes in again.
+    if (self->FWanted) self->FAdded = self->Notify(NIM_ADD);
     return 0;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);

@@ -34,7 +34,8 @@ class Win32TrayIcon : public TrayIconBackend {
   ::HWND FWindow = nullptr;
   HICON FIcon = nullptr;
   std::wstring FHint;
-  bool FShown = false;
+  bool FWanted = false;  // shown by the program (ShowIcon and no HideIcon since)
+  bool FAdded = false;   // in the shell's notification area now
   bool FSwallowRelease = false;
   UINT FTaskbarCreated = 0;  // broadcast when the shell's taskbar (re)starts
 };

@@ -13,7 +13,8 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < count; ++i) {
     std::wstring_view arg(wide[i]);
-    arguments.push_back(text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(arg.data()), arg.size())));
+    arguments.push_back(
+        text::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(arg.data()), arg.size())));
   }
   ::LocalFree(wide);
   return arguments;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace gk::testing {
@@ -13,15 +14,21 @@ namespace gk::testing {
 class TempFolder {
  public:
   TempFolder() {
+    // Process numbers come round again quickly on some systems (Windows): a random part keeps a
+    // folder another run left behind out of the way.
     static std::atomic<int> counter{0};
+    static const unsigned run = std::random_device{}();
     FPath = std::filesystem::temp_directory_path() /
-            ("gk-storage-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(FPath);
+            ("gk-storage-" + std::to_string(::getpid()) + "-" + std::to_string(run) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(FPath);
   }
   ~TempFolder() {
+    // Tests leave read-only files and folders behind, which some systems (Windows) do not remove.
     std::error_code ec;
-    std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    using std::filesystem::perm_options, std::filesystem::perms;
+    std::filesystem::permissions(FPath, perms::owner_all, perm_options::add, ec);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(FPath, ec))
+      std::filesystem::permissions(entry.path(), perms::owner_all, perm_options::add, ec);
     std::filesystem::remove_all(FPath, ec);
   }
   TempFolder(const TempFolder&) = delete;

@@ -31,6 +31,7 @@
 #undef GetObject
 #undef DrawText
 #undef TrackPopupMenu
+#undef PostMessage
 
 // Constants the seam defines with the same values.
 #undef WS_POPUP

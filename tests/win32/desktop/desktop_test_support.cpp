@@ -5,7 +5,7 @@
 #include <chrono>
 #include <random>
 
-#include "backends/win32/desktop/wide_text.h"
+#include "backends/win32/wide_text.h"
 #include "seam/gui_loop.h"
 
 namespace gk::win32::test {

@@ -2,7 +2,7 @@
 // program's own and a modal one (a message box); the message box itself.
 #include <thread>
 
-#include "backends/win32/desktop/wide_text.h"
+#include "backends/win32/wide_text.h"
 #include "desktop_test_support.h"
 #include "seam/gui_loop.h"
 

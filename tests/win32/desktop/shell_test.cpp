@@ -1,7 +1,7 @@
 // The shell: the browser command from the registry, opening files and programs.
 #include <stdexcept>
 
-#include "backends/win32/desktop/wide_text.h"
+#include "backends/win32/wide_text.h"
 #include "desktop_test_support.h"
 
 namespace gk::win32::test {

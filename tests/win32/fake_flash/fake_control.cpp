@@ -3,12 +3,13 @@
 #include <olectl.h>
 
 #include <algorithm>
+#include <utility>
 #include <cwctype>
 #include <fstream>
 #include <iterator>
 
 #include "backends/win32/player/flash_interface.h"
-#include "backends/win32/player/wide_text.h"
+#include "backends/win32/wide_text.h"
 #include "seam/window_system.h"
 
 namespace gk::fake_flash {

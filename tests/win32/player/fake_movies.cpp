@@ -2,7 +2,7 @@
 
 #include "backends/win32/win32_api.h"
 
-#include "backends/win32/player/wide_text.h"
+#include "backends/win32/wide_text.h"
 
 namespace gk::win32::test {
 
@@ -12,7 +12,7 @@ std::string FakeFlashPath() {
   std::wstring folder(program, length);
   folder.resize(folder.find_last_of(L"\\/") + 1);
   std::wstring path = folder + L"gk_fake_flash.dll";
-  return Narrow(path.data(), path.size());
+  return Narrow(std::wstring_view(path.data(), path.size()));
 }
 
 std::vector<std::uint8_t> Script(const std::string& lines) {

@@ -4,7 +4,7 @@
 
 #include "backends/win32/win32_api.h"
 
-#include "backends/win32/player/wide_text.h"
+#include "backends/win32/wide_text.h"
 #include "player_fixture.h"
 
 namespace gk::win32::test {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "backends/win32/player/wide_text.h"
+#include "backends/win32/wide_text.h"
 #include "player_fixture.h"
 
 namespace gk::win32::test {

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "backends/win32/player/wide_text.h"
+#include "backends/win32/wide_text.h"
 #include "player_fixture.h"
 
 namespace gk::win32::test {
@@ -48,7 +48,7 @@ TEST_F(MovieLoadingTest, AMovieFileIsGivenByItsPathAndAnEmptyPathUnloads) {
   wchar_t folder[MAX_PATH];
   ::GetTempPathW(MAX_PATH, folder);
   std::wstring widePath = std::wstring(folder) + L"gk player movie \x00e9.swf";
-  std::string path = Narrow(widePath.data(), widePath.size());
+  std::string path = Narrow(std::wstring_view(widePath.data(), widePath.size()));
   {
     std::ofstream out(widePath.c_str(), std::ios::binary);
     std::vector<std::uint8_t> movie = Script("answer FromFile <string>yes</string>\n");

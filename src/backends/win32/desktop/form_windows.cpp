@@ -1,8 +1,5 @@
 #include "backends/win32/desktop/form_windows.h"
 
-// windows.h makes PostMessage a name of PostMessageA or PostMessageW; the forms' own is meant here.
-#undef PostMessage
-
 #include <utility>
 
 #include "backends/win32/desktop/shielded.h"

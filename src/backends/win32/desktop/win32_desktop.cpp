@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "backends/win32/desktop/wide_text.h"
+#include "backends/win32/wide_text.h"
 #include "backends/win32/desktop/win32_shell.h"
 #include "backends/win32/desktop/win32_tray_icon.h"
 #include "seam/gui_loop.h"

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "backends/win32/desktop/wide_text.h"
+#include "backends/win32/wide_text.h"
 #include "backends/win32/win32_api.h"
 
 #include <shellapi.h>

@@ -6,7 +6,7 @@
 
 #include "backends/win32/desktop/form_windows.h"
 #include "backends/win32/desktop/shielded.h"
-#include "backends/win32/desktop/wide_text.h"
+#include "backends/win32/wide_text.h"
 
 namespace gk::win32 {
 namespace {

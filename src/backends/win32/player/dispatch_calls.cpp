@@ -1,6 +1,6 @@
 #include "backends/win32/player/dispatch_calls.h"
 
-#include "backends/win32/player/wide_text.h"
+#include "backends/win32/wide_text.h"
 
 namespace gk::win32 {
 

@@ -1,7 +1,7 @@
 #include "backends/win32/player/flash_events.h"
 
 #include "backends/win32/player/flash_interface.h"
-#include "backends/win32/player/wide_text.h"
+#include "backends/win32/wide_text.h"
 
 namespace gk::win32 {
 

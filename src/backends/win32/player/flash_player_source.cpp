@@ -1,7 +1,7 @@
 #include "backends/win32/player/flash_player_source.h"
 
 #include "backends/win32/player/flash_interface.h"
-#include "backends/win32/player/wide_text.h"
+#include "backends/win32/wide_text.h"
 #include "seam/player_backend.h"
 
 namespace gk::win32 {

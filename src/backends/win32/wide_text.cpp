@@ -1,6 +1,6 @@
-#include "backends/win32/desktop/wide_text.h"
+#include "backends/win32/wide_text.h"
 
-#include "backends/win32/win32_api.h"
+#include <new>
 
 namespace gk::win32 {
 
@@ -20,6 +20,14 @@ std::string Narrow(std::wstring_view utf16) {
   std::string narrow(static_cast<std::size_t>(count), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), length, narrow.data(), count, nullptr, nullptr);
   return narrow;
+}
+
+std::string Narrow(BSTR text) { return text ? Narrow(std::wstring_view(text, ::SysStringLen(text))) : std::string(); }
+
+Bstr::Bstr(std::string_view utf8) {
+  std::wstring wide = Widen(utf8);
+  FText = ::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+  if (!FText) throw std::bad_alloc();
 }
 
 }  // namespace gk::win32

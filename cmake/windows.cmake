@@ -26,14 +26,19 @@ endif()
 add_executable(gkswf IMPORTED GLOBAL)
 set_target_properties(gkswf PROPERTIES IMPORTED_LOCATION "${GK_GKSWF}")
 
-# pugixml has no MinGW package: it is built from Debian's source package, which scripts/setup
-# fetches into .deps/ (apt-get source pugixml).
-file(GLOB GK_PUGIXML_CANDIDATES LIST_DIRECTORIES true "${PROJECT_SOURCE_DIR}/.deps/pugixml-*")
-list(FILTER GK_PUGIXML_CANDIDATES EXCLUDE REGEX "\\.(tar|dsc|gz|xz)")
-set(GK_PUGIXML_SOURCE "${GK_PUGIXML_CANDIDATES}" CACHE PATH "pugixml's source folder")
-if(NOT EXISTS "${GK_PUGIXML_SOURCE}/CMakeLists.txt")
-  message(FATAL_ERROR "pugixml's source is missing: run scripts/setup (it fetches it into .deps/)")
-endif()
+# gk_source_package(NAME FILE VARIABLE): the folder of Debian's source package NAME that
+# scripts/setup fetched into .deps/ (apt-get source NAME), checked to hold FILE, in VARIABLE.
+function(gk_source_package name file variable)
+  file(GLOB candidates LIST_DIRECTORIES true "${PROJECT_SOURCE_DIR}/.deps/${name}-*")
+  list(FILTER candidates EXCLUDE REGEX "\\.(tar|dsc|gz|xz)")
+  set(${variable} "${candidates}" CACHE PATH "${name}'s source folder")
+  if(NOT EXISTS "${${variable}}/${file}")
+    message(FATAL_ERROR "${name}'s source is missing: run scripts/setup (it fetches it into .deps/)")
+  endif()
+endfunction()
+
+# pugixml has no MinGW package: it is built from Debian's source package.
+gk_source_package(pugixml CMakeLists.txt GK_PUGIXML_SOURCE)
 set(BUILD_SHARED_LIBS OFF)
 set(CMAKE_POLICY_DEFAULT_CMP0077 NEW)  # their option()s take the values set here
 add_subdirectory(${GK_PUGIXML_SOURCE} ${CMAKE_BINARY_DIR}/pugixml EXCLUDE_FROM_ALL)

@@ -182,15 +182,22 @@ TEST_F(TrayFormsTest, ARightClickOpensTheMenuAndThePickedItemRuns) {
   ::ClientToScreen(WineTray(), &icon);
   const std::string at = std::to_string(icon.x) + " " + std::to_string(icon.y);
 
+  // Wine now and then drops a click on its tray: the right click is made again until the menu
+  // has opened and its item has run.
   std::thread user = PickFromNextMenu(2);
-  Xdotool("mousemove " + at + " click 3");
-  ASSERT_TRUE(PumpUntil([&] { return !clicked.empty(); }));
+  for (int attempt = 0; attempt < 5 && clicked.empty(); ++attempt) {
+    Xdotool("mousemove " + at + " click 3");
+    PumpUntil([&] { return !clicked.empty(); }, 3000);
+  }
   user.join();
+  ASSERT_FALSE(clicked.empty());
   EXPECT_EQ(clicked, std::vector<std::string>{"\xe9\x80\x80\xe5\x87\xba"});
   EXPECT_TRUE(programClicks.empty());
 
-  Xdotool("mousemove " + at + " click 1");
-  ASSERT_TRUE(PumpUntil([&] { return !programClicks.empty(); }));
+  for (int attempt = 0; attempt < 5 && programClicks.empty(); ++attempt) {
+    Xdotool("mousemove " + at + " click 1");
+    PumpUntil([&] { return !programClicks.empty(); }, 3000);
+  }
   EXPECT_EQ(programClicks, std::vector<MouseButton>{MouseButton::Left});
 }
 

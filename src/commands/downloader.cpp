@@ -4,6 +4,7 @@
 
 #include "commands/block_receiver.h"
 #include "commands/download_manager.h"
+#include "util/replace_file.h"
 
 namespace gk {
 
@@ -19,11 +20,6 @@ TDownloader::~TDownloader() {
 void TDownloader::SetRange(ByteRange range) {
   FRangeStart = range.first;
   FRangeEnd = range.last;
-  FBuffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(range.Length()));
-}
-
-std::span<const char> TDownloader::Block() const {
-  return {FBuffer.get(), static_cast<std::size_t>(FRangeEnd - FRangeStart + 1)};
 }
 
 void TDownloader::Execute() {
@@ -41,13 +37,14 @@ void TDownloader::Execute() {
 
 bool TDownloader::Attempt() {
   FReceived.store(0, std::memory_order_relaxed);
-  BlockReceiver receiver(Range(), FManager.TotalSize(), FBuffer.get());
+  BlockReceiver receiver(Range(), FManager.TotalSize(),
+                         [this](std::int64_t offset, std::string_view bytes) { FManager.WriteAt(offset, bytes); });
   try {
     FClient->Get(
         FManager.URL(), std::make_pair(FRangeStart, FRangeEnd),
         [&receiver](const HttpResponseHead& head) { return receiver.Accept(head); },
         [this, &receiver](std::string_view piece) {
-          BodyFlow flow = receiver.Take(piece);
+          BodyFlow flow = Take(receiver, piece);
           FReceived.store(receiver.Stored(), std::memory_order_relaxed);
           return flow;
         });
@@ -56,6 +53,16 @@ bool TDownloader::Attempt() {
   }
   // A body that ended early leaves the block incomplete: it is fetched again.
   return receiver.Complete();
+}
+
+BodyFlow TDownloader::Take(BlockReceiver& receiver, std::string_view piece) {
+  try {
+    return receiver.Take(piece);
+  } catch (const FileWriteError&) {
+    // Fetching the block again would not help: the whole download fails.
+    FManager.WriteFailed();
+    return BodyFlow::Reject;
+  }
 }
 
 }  // namespace gk

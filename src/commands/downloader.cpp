@@ -4,9 +4,17 @@
 
 #include "commands/block_receiver.h"
 #include "commands/download_manager.h"
+#include "commands/write_buffer.h"
 #include "util/replace_file.h"
 
 namespace gk {
+namespace {
+
+// The most of a block held in memory before it is written: curl's receive buffer, so one write
+// per full read on a fast link.
+constexpr std::size_t kWriteBufferBytes = 512 * 1024;
+
+}  // namespace
 
 TDownloader::TDownloader(TDownManager& manager)
     : FManager(manager), FClient(std::make_unique<HttpClient>(manager.Settings().block)) {}
@@ -37,8 +45,10 @@ void TDownloader::Execute() {
 
 bool TDownloader::Attempt() {
   FReceived.store(0, std::memory_order_relaxed);
+  WriteBuffer pending(kWriteBufferBytes,
+                      [this](std::int64_t offset, std::string_view bytes) { FManager.WriteAt(offset, bytes); });
   BlockReceiver receiver(Range(), FManager.TotalSize(),
-                         [this](std::int64_t offset, std::string_view bytes) { FManager.WriteAt(offset, bytes); });
+                         [&pending](std::int64_t offset, std::string_view bytes) { pending.Write(offset, bytes); });
   try {
     FClient->Get(
         FManager.URL(), std::make_pair(FRangeStart, FRangeEnd),
@@ -48,18 +58,23 @@ bool TDownloader::Attempt() {
           FReceived.store(receiver.Stored(), std::memory_order_relaxed);
           return flow;
         });
+    // A body that ended early leaves the block incomplete: it is fetched again.
+    if (!receiver.Complete()) return false;
+    pending.Flush();
+    return true;
   } catch (const HttpError&) {
     return false;
+  } catch (const FileWriteError&) {
+    FManager.WriteFailed();  // fetching the block again would not help: the download fails
+    return false;
   }
-  // A body that ended early leaves the block incomplete: it is fetched again.
-  return receiver.Complete();
 }
 
 BodyFlow TDownloader::Take(BlockReceiver& receiver, std::string_view piece) {
+  // Nothing may be thrown through the HTTP library's callback.
   try {
     return receiver.Take(piece);
   } catch (const FileWriteError&) {
-    // Fetching the block again would not help: the whole download fails.
     FManager.WriteFailed();
     return BodyFlow::Reject;
   }

@@ -12,7 +12,7 @@ namespace {
 
 // The most of a block held in memory before it is written: curl's receive buffer, so one write
 // per full read on a fast link.
-constexpr std::size_t kWriteBufferBytes = 512 * 1024;
+constexpr std::size_t kWriteBufferBytes = 128 * 1024;
 
 }  // namespace
 

@@ -10,8 +10,8 @@
 namespace gk {
 namespace {
 
-// The most of a block held in memory before it is written: curl's receive buffer, so one write
-// per full read on a fast link.
+// The most of a block held in memory before it is written. On a fast link 64 KiB to 512 KiB
+// cost the same time, and 128 KiB keeps sixteen blocks within 2 MiB.
 constexpr std::size_t kWriteBufferBytes = 128 * 1024;
 
 }  // namespace

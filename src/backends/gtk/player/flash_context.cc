@@ -113,6 +113,9 @@ FlashContext::FlashContext(FlashContextOptions options) : FOptions(std::move(opt
   FListenWatch = g_unix_fd_add(FListenFd, G_IO_IN, &FlashContext::OnListen, this);
 
   if (!FOptions.optimizing_wasm_compiler) g_setenv("JSC_useOMGJIT", "0", FALSE);
+  // Without compositing WebKit needs no GPU buffers to pass pages between its processes; making
+  // the context would otherwise open an EGL display first (100 to 500 ms on two cores).
+  if (!FOptions.accelerated_compositing) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
   FContext = webkit_web_context_new();
   webkit_web_context_set_cache_model(FContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   const gchar* languages[] = {"en-US", nullptr};
@@ -123,10 +126,12 @@ FlashContext::FlashContext(FlashContextOptions options) : FOptions(std::move(opt
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
 
-  // The anchor view owns the web process that every player page then shares.
+  // The spare page starts first, so Ruffle loads while the process launches. The anchor view,
+  // made beside it in the same web process, keeps that process for every later page whatever
+  // pages come and go.
+  if (FOptions.warm_spare) StartSpare();
   FAnchor = NewWebView();
   webkit_web_view_load_uri(FAnchor, (std::string(kBase) + "blank.html").c_str());
-  if (FOptions.warm_spare) StartSpare();
 }
 
 FlashContext::~FlashContext() {
@@ -153,11 +158,14 @@ WebKitWebView* FlashContext::NewWebView() {
   // 40 MB (the driver, and its shader compiler's memory).
   if (!FOptions.accelerated_compositing) {
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
   }
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("GK_PLAYER_DEBUG") != nullptr);
   webkit_settings_set_enable_page_cache(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
-  GObject* view = FAnchor ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", FAnchor,
+  // Every view after the first shares its web process.
+  WebKitWebView* related = FAnchor ? FAnchor : FSpare ? FSpare->View() : nullptr;
+  GObject* view = related ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
                                                                "settings", settings, nullptr))
                           : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", FContext,
                                                                "settings", settings, nullptr));

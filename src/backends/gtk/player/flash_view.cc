@@ -126,7 +126,7 @@ void FlashView::StartLoad(const std::string& url) {
   FLoadingUrl = url;
   FLoadPolls = 0;
   FLoadSeen = false;
-  FPollSource = g_timeout_add(15, PollLoad, this);
+  FPollSource = g_timeout_add(5, PollLoad, this);
 }
 
 gboolean FlashView::PollLoad(gpointer data) {
@@ -145,7 +145,7 @@ gboolean FlashView::PollLoad(gpointer data) {
                        where.compare(bar + 1, 9, "undefined") != 0 && where.compare(bar + 1, 1, "0") != 0;
   // One more tick once it is there, so its first frame's script has surely run. A movie that
   // never arrives (not a movie at all) holds the queue for a few seconds at most.
-  if (!((arrived && std::exchange(self->FLoadSeen, true)) || ++self->FLoadPolls > 300)) return G_SOURCE_CONTINUE;
+  if (!((arrived && std::exchange(self->FLoadSeen, true)) || ++self->FLoadPolls > 1000)) return G_SOURCE_CONTINUE;
   self->FPollSource = 0;
   self->FLoadingUrl.clear();
   self->RunQueue();

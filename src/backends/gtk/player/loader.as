@@ -1,4 +1,4 @@
-//#swf version=8 width=1 height=1 fps=24 background=#FFFFFF compress=false attributes=0
+//#swf version=8 width=1 height=1 fps=60 background=#FFFFFF compress=false attributes=0
 //
 // The loader movie: the first movie of every player page. Every movie after it replaces level 0
 // inside the same player instance (loadMovieNum), so _global (the bridge movie's GK) and the

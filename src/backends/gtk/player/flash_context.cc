@@ -48,6 +48,37 @@ const char* ContentType(const std::string& name) {
 
 GBytes* CopyBytes(const void* data, std::size_t size) { return g_bytes_new(data, size); }
 
+// A file opened for reading, with its size; null when it cannot be read.
+GInputStream* OpenFile(const std::string& path, gint64& size) {
+  GFile* file = g_file_new_for_path(path.c_str());
+  GFileInputStream* stream = g_file_read(file, nullptr, nullptr);
+  GFileInfo* info = stream ? g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr)
+                           : nullptr;
+  g_object_unref(file);
+  if (!info) {
+    if (stream) g_object_unref(stream);
+    return nullptr;
+  }
+  size = g_file_info_get_size(info);
+  g_object_unref(info);
+  return G_INPUT_STREAM(stream);
+}
+
+// Answers a request of the private scheme with the stream (taken) and its type.
+void Respond(WebKitURISchemeRequest* request, GInputStream* stream, gint64 size, const std::string& path) {
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+  const char* type = ContentType(path);
+  webkit_uri_scheme_response_set_content_type(response, type);
+  // WebKit takes the type from the headers when there are any; wasm must be application/wasm.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type);
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
 }  // namespace
 
 FlashContext& FlashContext::Shared() {
@@ -116,12 +147,12 @@ FlashContext::~FlashContext() {
   if (FListenFd >= 0) close(FListenFd);
   RemoveSocketFiles();
   for (auto& [k, b] : FMovies) g_bytes_unref(b);
-  for (auto& [k, b] : FFileCache) g_bytes_unref(b);
 }
 
 WebKitWebView* FlashContext::NewWebView() {
   WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_enable_webgl(settings, TRUE);
+  // A WebGL context costs each page memory even when Ruffle draws on a 2D canvas.
+  webkit_settings_set_enable_webgl(settings, FOptions.renderer != "canvas");
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("GK_PLAYER_DEBUG") != nullptr);
   webkit_settings_set_enable_page_cache(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
@@ -148,7 +179,7 @@ void FlashContext::StartSpare() { FSpare = std::make_unique<PlayerPage>(*this, N
 std::unique_ptr<PlayerPage> FlashContext::TakePage() {
   std::unique_ptr<PlayerPage> page = std::move(FSpare);
   if (!page) page = std::make_unique<PlayerPage>(*this, NewWebView());
-  if (FOptions.warm_spare) {
+  if (FOptions.keep_spare) {
     // Start the next spare once this page is up, so the two do not compete for the CPU.
     page->WhenReady([this] {
       if (!FSpare) StartSpare();
@@ -251,6 +282,7 @@ void FlashContext::OnSchemeRequest(WebKitURISchemeRequest* request, gpointer sel
 void FlashContext::ServeScheme(WebKitURISchemeRequest* request) {
   const std::string path = webkit_uri_scheme_request_get_path(request);
   GBytes* bytes = nullptr;
+  gint64 size = 0;
   if (path == "/page.html") {
     bytes = g_bytes_new_static(kPlayerPageHtml, kPlayerPageHtmlSize);
   } else if (path == "/blank.html") {
@@ -261,16 +293,12 @@ void FlashContext::ServeScheme(WebKitURISchemeRequest* request) {
   } else if (path == "/loader.swf") {
     bytes = g_bytes_new_static(kLoaderSwf, kLoaderSwfSize);
   } else if (path.rfind("/ruffle/", 0) == 0 && path.find("..") == std::string::npos) {
-    const std::string name = path.substr(8);
-    auto it = FFileCache.find(name);
-    if (it == FFileCache.end()) {
-      gchar* data = nullptr;
-      gsize size = 0;
-      if (g_file_get_contents((FOptions.ruffle_dir + "/" + name).c_str(), &data, &size, nullptr)) {
-        it = FFileCache.emplace(name, g_bytes_new_take(data, size)).first;
-      }
+    // Ruffle's files are read from disk for each page rather than kept: its WebAssembly module
+    // alone is 14 MB, and the page cache holds it anyway.
+    if (GInputStream* stream = OpenFile(FOptions.ruffle_dir + "/" + path.substr(8), size)) {
+      Respond(request, stream, size, path);
+      return;
     }
-    if (it != FFileCache.end()) bytes = g_bytes_ref(it->second);
   } else if (auto it = FMovies.find(path); it != FMovies.end()) {
     bytes = g_bytes_ref(it->second);
   }
@@ -280,20 +308,10 @@ void FlashContext::ServeScheme(WebKitURISchemeRequest* request) {
     g_error_free(error);
     return;
   }
-  const gsize size = g_bytes_get_size(bytes);
+  size = static_cast<gint64>(g_bytes_get_size(bytes));
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-  const char* type = ContentType(path);
-  webkit_uri_scheme_response_set_content_type(response, type);
-  // WebKit takes the type from the headers when there are any; wasm must be application/wasm.
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", type);
-  soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
+  Respond(request, stream, size, path);
 }
 
 }  // namespace gk::gtk

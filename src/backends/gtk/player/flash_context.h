@@ -24,8 +24,13 @@ struct FlashContextOptions {
   std::string ruffle_dir;
   // Folder holding the web process extension. Empty: "gk-player-extension" beside the executable.
   std::string extension_dir;
-  // Keep one page with Ruffle started ahead of need, so a new view starts at once.
+  // Start one page with Ruffle as the context is made, so the first view (the skin's) starts
+  // with a player already loading.
   bool warm_spare = true;
+  // Start another spare page each time one is taken, so every new view starts at once. Off by
+  // default: an idle player page holds about 80 MB of the web process all day, and a new
+  // window then takes about a second longer to show its movie.
+  bool keep_spare = false;
   // Let the web process's JavaScript engine use its optimizing WebAssembly compiler. Off by
   // default: compiling Ruffle's large module with it holds the CPU for seconds at start-up
   // (first call after about 3.5 s instead of 1.5 to 2 s on two cores), and the baseline
@@ -33,9 +38,10 @@ struct FlashContextOptions {
   // which the web process inherits, unless that is already set; it must be decided before the
   // first web process starts.
   bool optimizing_wasm_compiler = false;
-  // Ruffle's renderer: empty for its default (wgpu on WebGL), or "canvas" (2D canvas: about
-  // 15 MB less per view, same start-up time; transparent views work with both), "webgl".
-  std::string renderer;
+  // Ruffle's renderer: "canvas" (a 2D canvas; pages then get no WebGL context), empty for
+  // Ruffle's default (wgpu on WebGL), or "webgl". The canvas costs about 15 MB less per view
+  // and 25 MB less for the first, starts as fast, and draws transparent views as well.
+  std::string renderer = "canvas";
   // A page whose player has not started within start_timeout_ms (the loader movie has not
   // called in), or whose start failed with an error, is loaded again, up to start_attempts
   // loads in all; each further attempt waits twice as long. What happened is told to the view
@@ -95,7 +101,6 @@ class FlashContext {
   std::map<std::uint64_t, int> FPageConnection;  // page id -> socket fd it speaks on
   std::map<std::uint64_t, PlayerPage*> FPages;   // attached pages by id
   std::map<std::string, GBytes*> FMovies;        // by path under the scheme
-  std::map<std::string, GBytes*> FFileCache;     // Ruffle's files by name
   std::uint64_t FNextMovie = 1;
   std::unique_ptr<PlayerPage> FSpare;
 };

@@ -7,7 +7,9 @@
 //   started MS            from this process's start to the movie's first call
 //   call MEDIAN BEST      microseconds per ExternalInterface.call answered at once by the page
 //
-// Usage: gk_desktop_floor RUFFLE_DIR MOVIE.swf
+// Usage: gk_desktop_floor RUFFLE_DIR MOVIE.swf [RENDERER]
+//   RENDERER: Ruffle's renderer, "canvas" (as the program: no WebGL context) by default, or
+//   "webgl", or "" for Ruffle's own choice
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -38,6 +40,8 @@ window.RufflePlayer.config = {
   warnOnUnsupportedContent: false, showSwfDownload: false, openUrlMode: "deny",
   backgroundExecutionMode: "mainThread",
 };
+const renderer = new URLSearchParams(location.search).get("renderer");
+if (renderer) window.RufflePlayer.config.preferredRenderer = renderer;
 const player = window.RufflePlayer.newest().createPlayer();
 document.body.appendChild(player);
 player.ruffle().load({ url: "gkfloor://floor/movie.swf" });
@@ -115,12 +119,13 @@ void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s RUFFLE_DIR MOVIE.swf\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s RUFFLE_DIR MOVIE.swf [RENDERER]\n", argv[0]);
     return 2;
   }
   gRuffleDir = argv[1];
   gMoviePath = argv[2];
+  const std::string renderer = argc == 4 ? argv[3] : "canvas";
   // The web process's settings that the program uses too, so the floor differs by the host
   // alone: without the optimizing wasm compiler Ruffle starts seconds sooner on two cores.
   g_setenv("JSC_useOMGJIT", "0", FALSE);
@@ -138,15 +143,21 @@ int main(int argc, char** argv) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   g_signal_connect(content, "script-message-received::floor", G_CALLBACK(OnMessage), nullptr);
   webkit_user_content_manager_register_script_message_handler(content, "floor");
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_webgl(settings, renderer != "canvas");  // a WebGL context costs memory
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            content, nullptr));
+                                            content, "settings", settings, nullptr));
+  g_object_unref(settings);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 100, 100);
   gtk_window_move(GTK_WINDOW(window), 20, 20);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "gkfloor://floor/page.html");
+  gchar* escaped = g_uri_escape_string(renderer.c_str(), nullptr, FALSE);
+  const std::string uri = std::string("gkfloor://floor/page.html?renderer=") + escaped;
+  g_free(escaped);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri.c_str());
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

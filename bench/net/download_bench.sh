@@ -2,8 +2,8 @@
 # Download benchmark: one entity (256 MiB unless SIZE says otherwise) from a local server on
 # 127.0.0.1, fetched by our downloader (HTTPDownload with 16 blocks, through a bridge on the
 # simulated desktop), by curl (one connection) and by aria2c (-x16 -s16). Each runs RUNS times,
-# interleaved; the script prints every run, then the median throughput and peak memory of each
-# and our throughput as a ratio of theirs.
+# interleaved; the script prints every run, then the median throughput and peak memory of each,
+# and our throughput as a ratio of theirs and our peak memory, each beside its goal.
 #   bench/net/download_bench.sh            (SIZE=bytes RUNS=n BUILD=folder to change)
 set -euo pipefail
 
@@ -36,10 +36,7 @@ run() {
   [ "$got" = "$size" ] || { echo "$name wrote $got bytes, not $size" >&2; exit 1; }
   local seconds
   seconds=$(awk -v a="$began" -v b="$ended" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
-  # Our downloader also says when every block was in memory; the rest was writing the file.
-  local fetching=$seconds
-  [ "$name" = glimmer ] && fetching=$(awk '{ print $2 }' "$work/out")
-  echo "$seconds $(cat "$work/rss") $fetching" >>"$work/$name"
+  echo "$seconds $(cat "$work/rss")" >>"$work/$name"
   printf '  %-8s run %d: %6.3f s, %7d KiB peak\n' "$name" "$i" "$seconds" "$(cat "$work/rss")"
 }
 
@@ -62,18 +59,15 @@ for name in glimmer curl aria2c; do
     'BEGIN { printf "%-8s %10.3f %12.1f %10.1f MiB\n", n, s, z / 1048576 / s, m / 1024 }'
 done
 
-fetch=$(median glimmer 3)
-awk -v f="$fetch" -v z="$size" 'BEGIN {
-  printf "glimmer until every block was in memory: %.3f s, %.1f MiB/s (the rest writes the file)\n", f, z / 1048576 / f
-}'
-
 ours=$(median glimmer 1)
+ours_kib=$(median glimmer 2)
 curl_s=$(median curl 1)
 aria_s=$(median aria2c 1)
 echo
-awk -v o="$ours" -v c="$curl_s" -v a="$aria_s" 'BEGIN {
+awk -v o="$ours" -v c="$curl_s" -v a="$aria_s" -v m="$ours_kib" 'BEGIN {
   best = (c < a) ? c : a
-  printf "throughput ratio, ours / curl:    %.2f\n", c / o
+  printf "throughput ratio, ours / curl:    %.2f   (goal >= 1.0)\n", c / o
   printf "throughput ratio, ours / aria2c:  %.2f\n", a / o
   printf "throughput ratio, ours / faster:  %.2f\n", best / o
+  printf "peak memory, ours:                %.1f MiB   (goal <= 64 MiB)\n", m / 1024
 }'

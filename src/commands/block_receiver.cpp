@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
+#include <utility>
 
 namespace gk {
 namespace {
@@ -36,8 +36,8 @@ bool ParseContentRange(std::string_view s, ContentRange& out) {
   return s.empty() && out.range.first <= out.range.last;
 }
 
-BlockReceiver::BlockReceiver(ByteRange range, std::int64_t totalSize, char* buffer)
-    : FRange(range), FTotalSize(totalSize), FBuffer(buffer) {}
+BlockReceiver::BlockReceiver(ByteRange range, std::int64_t totalSize, Writer write)
+    : FRange(range), FTotalSize(totalSize), FWrite(std::move(write)) {}
 
 bool BlockReceiver::Accept(const HttpResponseHead& head) {
   FStored = 0;
@@ -58,7 +58,7 @@ BodyFlow BlockReceiver::Take(std::string_view piece) { return FWhole ? TakeFromW
 
 BodyFlow BlockReceiver::TakeFromPartial(std::string_view piece) {
   if (static_cast<std::int64_t>(piece.size()) > FRange.Length() - FStored) return BodyFlow::Reject;
-  std::memcpy(FBuffer + FStored, piece.data(), piece.size());
+  FWrite(FRange.first + FStored, piece);
   FStored += static_cast<std::int64_t>(piece.size());
   return BodyFlow::Continue;
 }
@@ -70,8 +70,7 @@ BodyFlow BlockReceiver::TakeFromWhole(std::string_view piece) {
   std::int64_t from = std::max(pieceFirst, FRange.first);
   std::int64_t to = std::min(pieceEnd, FRange.last + 1);
   if (from < to) {
-    std::memcpy(FBuffer + (from - FRange.first), piece.data() + (from - pieceFirst),
-                static_cast<std::size_t>(to - from));
+    FWrite(from, piece.substr(static_cast<std::size_t>(from - pieceFirst), static_cast<std::size_t>(to - from)));
     FStored += to - from;
   }
   // The rest of the entity is not this block's: stop reading it.

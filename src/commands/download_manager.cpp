@@ -7,7 +7,6 @@
 #include "commands/block_plan.h"
 #include "host/host.h"
 #include "protocol/external_interface.h"
-#include "util/replace_file.h"
 #include "util/paths.h"
 
 namespace gk {
@@ -35,6 +34,17 @@ void TDownManager::BlockFinished() {
   FFinishedSignal.notify_one();
 }
 
+void TDownManager::WriteFailed() {
+  std::lock_guard lock(FFinishedMutex);
+  FWriteFailed = true;
+  FFinishedSignal.notify_one();
+}
+
+bool TDownManager::HasWriteFailed() {
+  std::lock_guard lock(FFinishedMutex);
+  return FWriteFailed;
+}
+
 void TDownManager::Execute() {
   // The workers go on this thread, before the bridge hears that the download has ended.
   struct Release {
@@ -50,6 +60,7 @@ void TDownManager::ReleaseWorkers() {
   Terminate();
   for (auto& worker : FDownloaders) worker.reset();  // each is stopped and waited for, in block order
   FDownloaders.clear();
+  FFile.reset();  // no worker writes any more; a file not yet in the target's place goes
   FHeadClient->Disconnect();
 }
 
@@ -57,14 +68,17 @@ void TDownManager::Download() {
   FTotalSize = AskTotalSize();
   if (FTotalSize <= 0) return GiveUp();
   if (!PlanBlocks()) return;  // fewer than one block asked for: nothing to do
+  MakeFile();
   StartBlocks();
   FDone = 0;
   Report();
   while (!Terminated()) {
-    if (AnyRunning()) {
+    if (HasWriteFailed()) {
+      FailFile();
+    } else if (AnyRunning()) {
       PollOnce();
     } else {
-      WriteFile();
+      CommitFile();
       Terminate();
     }
   }
@@ -97,6 +111,16 @@ bool TDownManager::PlanBlocks() {
   return true;
 }
 
+void TDownManager::MakeFile() {
+  try {
+    FFile = std::make_unique<ReplacingFile>(FFileName, FTotalSize);
+  } catch (const FileWriteError&) {
+    // A target that cannot be written (a folder, a read-only file, a missing folder) does not
+    // change what the movie hears: the blocks are fetched, their bytes dropped, and the failure
+    // is told once every block is in, as for a target that turns unwritable meanwhile.
+  }
+}
+
 void TDownManager::StartBlocks() {
   for (auto& worker : FDownloaders) worker->Start();
 }
@@ -113,7 +137,7 @@ void TDownManager::PollOnce() {
 void TDownManager::WaitForPoll() {
   std::unique_lock lock(FFinishedMutex);
   FFinishedSignal.wait_for(lock, StopToken(), FSettings.pollInterval,
-                           [this] { return FFinishedBlocks >= FBlockCount; });
+                           [this] { return FFinishedBlocks >= FBlockCount || FWriteFailed; });
 }
 
 bool TDownManager::AnyRunning() const {
@@ -126,22 +150,23 @@ std::int64_t TDownManager::ReceivedSum() const {
   return sum;
 }
 
-void TDownManager::WriteFile() {
-  std::vector<std::string_view> pieces;
-  for (auto& worker : FDownloaders) {
-    worker->WaitFor();  // its thread has ended, so its buffer is whole and no longer written
-    std::span<const char> block = worker->Block();
-    pieces.emplace_back(block.data(), block.size());
-  }
+void TDownManager::CommitFile() {
+  for (auto& worker : FDownloaders) worker->WaitFor();  // its thread has ended, so it writes no more
+  if (!FFile) return FailFile();
   try {
     // Not synced: the download can be fetched again, and waiting for the disk would slow every one.
-    ReplaceFileContents(FFileName, pieces, false);
+    FFile->Commit(false);
   } catch (const FileWriteError&) {
-    // The movie has heard of every byte; it must also hear that the file was not written (a
-    // folder, a read-only file, a missing folder). Whatever was there stays as it was.
-    FTotalSize = -1;
-    GiveUp();
+    // The movie has heard of every byte; it must also hear that the file was not put in place
+    // (a target made read-only or a folder meanwhile). Whatever was there stays as it was.
+    FailFile();
   }
+}
+
+void TDownManager::FailFile() {
+  ReleaseWorkers();
+  FTotalSize = -1;
+  GiveUp();
 }
 
 void TDownManager::Report() {

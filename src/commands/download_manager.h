@@ -1,25 +1,29 @@
 #pragma once
 // One HTTPDownload: a thread, kept by its bridge, that asks the server for the entity's size,
 // splits it into blocks fetched side by side by TDownloader workers, reports the growing byte
-// count to a movie function, and writes the file in one pass once every block is in.
+// count to a movie function, and has each piece of a block written at its place as it arrives:
+// into a temporary file beside the target, which takes the target's place once every block is
+// in. Until then the target keeps what it had; a download that fails or is stopped removes its
+// temporary file. Memory holds only the pieces in flight, never the entity.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/downloader.h"
 #include "host/net_settings.h"
 #include "net/http_client.h"
 #include "seam/thread.h"
+#include "util/replace_file.h"
 
 namespace gk {
 
 class TXML;
 
-// The whole entity is held in memory until it is written, so an entity must fit the 32-bit
-// sizes of the progress reports and of the address space of a 32-bit build.
+// The progress reports carry 32-bit sizes, so a larger entity is refused.
 inline constexpr std::int64_t kLargestEntity = 0x7FFFFFFF;
 
 class TDownManager : public TThread {
@@ -39,6 +43,13 @@ class TDownManager : public TThread {
   const NetSettings& Settings() const { return FSettings; }
   // A worker has its block; the manager's wait ends early once all have.
   void BlockFinished();
+  // Writes bytes of the entity at their offset (from any worker, each its own bytes), or drops
+  // them when there is no file to write; throws FileWriteError.
+  void WriteAt(std::int64_t offset, std::string_view bytes) {
+    if (FFile) FFile->WriteAt(offset, bytes);
+  }
+  // A worker could not write its piece: the download fails, and the manager's wait ends at once.
+  void WriteFailed();
 
  protected:
   void Execute() override;
@@ -53,11 +64,17 @@ class TDownManager : public TThread {
   void GiveUp();
   bool PlanBlocks();
   void StartBlocks();
+  // Makes the temporary file, the entity's size; none when the target cannot be written.
+  void MakeFile();
+  bool HasWriteFailed();
   void PollOnce();
   void WaitForPoll();
   bool AnyRunning() const;
   std::int64_t ReceivedSum() const;
-  void WriteFile();
+  // Puts the complete file in the target's place.
+  void CommitFile();
+  // Stops the blocks and removes the temporary file, then tells the movie the download failed.
+  void FailFile();
   void Report();
 
   std::int32_t FBlockCount = 0;
@@ -68,13 +85,15 @@ class TDownManager : public TThread {
   std::string FFileName;
   std::string FCallBack;
   std::unique_ptr<HttpClient> FHeadClient;
+  std::unique_ptr<ReplacingFile> FFile;  // made before the workers start, gone after they end
   std::vector<std::unique_ptr<TDownloader>> FDownloaders;
   std::int64_t FDone = 0;
 
   NetSettings FSettings;
   std::mutex FFinishedMutex;
-  std::condition_variable_any FFinishedSignal;  // a block is in, or the download is stopped
+  std::condition_variable_any FFinishedSignal;  // a block is in, a write failed, or the download is stopped
   std::int32_t FFinishedBlocks = 0;
+  bool FWriteFailed = false;  // a worker could not write its piece
 };
 
 }  // namespace gk

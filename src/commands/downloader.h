@@ -1,10 +1,11 @@
 #pragma once
-// One block of a download: a worker thread that fetches its byte range into memory, trying
-// again after each failure until the block is complete or its manager stops it.
+// One block of a download: a worker thread that fetches its byte range and has its manager
+// write each piece at its place in the file as it arrives, trying again after each failure
+// until the block is complete or its manager stops it.
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <span>
+#include <string_view>
 
 #include "commands/block_plan.h"
 #include "net/http_client.h"
@@ -12,6 +13,7 @@
 
 namespace gk {
 
+class BlockReceiver;
 class TDownManager;
 
 class TDownloader : public TThread {
@@ -21,28 +23,26 @@ class TDownloader : public TThread {
   // Stops the worker, closing its client so a request in progress fails at once, and waits.
   ~TDownloader() override;
 
-  // Sets the block and makes room for it (on the manager's thread, before Start).
+  // Sets the block (on the manager's thread, before Start).
   void SetRange(ByteRange range);
   ByteRange Range() const { return {FRangeStart, FRangeEnd}; }
 
   // Bytes of the block received in the current attempt; read by the manager while it polls.
   std::int64_t Received() const { return FReceived.load(std::memory_order_relaxed); }
-  // The block's bytes; read only after the worker has finished with a complete block and its
-  // thread has ended (WaitFor).
-  std::span<const char> Block() const;
 
  protected:
   void Execute() override;
 
  private:
   bool Attempt();
+  // Hands one piece of the answer to the receiver; a piece that cannot be written fails the download.
+  BodyFlow Take(BlockReceiver& receiver, std::string_view piece);
 
   TDownManager& FManager;
   std::int64_t FRangeStart = 0;
   std::atomic<std::int64_t> FReceived{0};
   std::int64_t FRangeEnd = 0;
   std::unique_ptr<HttpClient> FClient;
-  std::unique_ptr<char[]> FBuffer;
 };
 
 }  // namespace gk

@@ -3,6 +3,7 @@
 // one step; paths are UTF-8 and reach the system as UTF-16.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <system_error>
@@ -23,78 +24,92 @@ std::wstring Wide(const std::string& utf8) {
                        std::system_category().message(static_cast<int>(error)));
 }
 
-// Closes the handle and removes the temporary file unless it was handed over.
-class TempFile {
- public:
-  explicit TempFile(const std::wstring& target) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100 && FHandle == INVALID_HANDLE_VALUE; ++attempt) {
-      FPath = target + L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
-      FHandle = ::CreateFileW(FPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (FHandle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
-    }
-    FError = FHandle == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
-  }
-  ~TempFile() {
-    Close();
-    if (!FKept && FError == 0) ::DeleteFileW(FPath.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
+HANDLE Native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-  HANDLE Handle() const { return FHandle; }
-  DWORD Error() const { return FError; }
-  const std::wstring& Path() const { return FPath; }
-  bool Close() {
-    bool ok = FHandle == INVALID_HANDLE_VALUE || ::CloseHandle(FHandle);
-    FHandle = INVALID_HANDLE_VALUE;
-    return ok;
-  }
-  void Keep() { FKept = true; }
-
- private:
-  std::wstring FPath;
-  HANDLE FHandle = INVALID_HANDLE_VALUE;
-  DWORD FError = 0;
-  bool FKept = false;
-};
-
-bool WriteAll(HANDLE file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    DWORD written = 0;
-    if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
-    bytes.remove_prefix(written);
-  }
-  return true;
-}
-
-}  // namespace
-
-void ReplaceFileContents(const std::string& path, std::string_view bytes) {
-  ReplaceFileContents(path, std::span<const std::string_view>(&bytes, 1), true);
-}
-
-void ReplaceFileContents(const std::string& path, std::span<const std::string_view> pieces, bool sync) {
-  const std::wstring target = Wide(path);
-  DWORD attributes = ::GetFileAttributesW(target.c_str());
+// Refuses a target that cannot be replaced: a folder, a read-only file, a name ending in a separator.
+void CheckTarget(const std::string& path) {
+  if (path.empty() || path.back() == '/' || path.back() == '\\') Fail(path, ERROR_DIRECTORY);
+  DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) Fail(path, ERROR_DIRECTORY);
     if (attributes & FILE_ATTRIBUTE_READONLY) Fail(path, ERROR_ACCESS_DENIED);
   } else if (DWORD error = ::GetLastError(); error != ERROR_FILE_NOT_FOUND) {
     Fail(path, error);
   }
-  if (path.empty() || path.back() == '/' || path.back() == '\\') Fail(path, ERROR_DIRECTORY);
+}
 
-  TempFile temp(target);
-  if (temp.Handle() == INVALID_HANDLE_VALUE) Fail(path, temp.Error());
-  for (std::string_view bytes : pieces)
-    if (!WriteAll(temp.Handle(), bytes)) Fail(path, ::GetLastError());
-  if (sync && !::FlushFileBuffers(temp.Handle())) Fail(path, ::GetLastError());
-  if (!temp.Close()) Fail(path, ::GetLastError());
+// Makes a file of a name no other file has, beside the target; gives its handle.
+HANDLE OpenUnique(const std::string& path, std::string& temp) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = path + ".tmp-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++);
+    HANDLE file =
+        ::CreateFileW(Wide(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    if (::GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  Fail(path, ::GetLastError());
+}
+
+// Gives the file its size, which reserves its space.
+bool Reserve(HANDLE file, std::int64_t size) {
+  LARGE_INTEGER end{};
+  end.QuadPart = size;
+  return ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(const std::string& path, std::int64_t size) : FPath(path), FTarget(path) {
+  CheckTarget(FPath);
+  FHandle = reinterpret_cast<std::intptr_t>(OpenUnique(FPath, FTemp));
+  FOpen = true;
+  if (!Reserve(Native(FHandle), size)) {
+    DWORD error = ::GetLastError();
+    Discard();
+    Fail(FPath, error);
+  }
+}
+
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+void ReplacingFile::Discard() {
+  if (!FOpen) return;
+  ::CloseHandle(Native(FHandle));
+  ::DeleteFileW(Wide(FTemp).c_str());
+  FOpen = false;
+}
+
+void ReplacingFile::WriteAt(std::int64_t offset, std::string_view bytes) {
+  while (!bytes.empty()) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(Native(FHandle), bytes.data(), chunk, &written, &at)) Fail(FPath, ::GetLastError());
+    if (written == 0) Fail(FPath, ERROR_WRITE_FAULT);
+    bytes.remove_prefix(written);
+    offset += written;
+  }
+}
+
+void ReplacingFile::Commit(bool sync) {
+  CheckTarget(FPath);
+  if (sync && !::FlushFileBuffers(Native(FHandle))) Fail(FPath, ::GetLastError());
+  FOpen = false;  // the handle is closed whatever CloseHandle says; the file is still removed on failure
+  const std::wstring temp = Wide(FTemp);
+  if (!::CloseHandle(Native(FHandle))) {
+    DWORD error = ::GetLastError();
+    ::DeleteFileW(temp.c_str());
+    Fail(FPath, error);
+  }
   DWORD flags = MOVEFILE_REPLACE_EXISTING | (sync ? MOVEFILE_WRITE_THROUGH : 0);
-  if (!::MoveFileExW(temp.Path().c_str(), target.c_str(), flags)) Fail(path, ::GetLastError());
-  temp.Keep();
+  if (!::MoveFileExW(temp.c_str(), Wide(FTarget).c_str(), flags)) {
+    DWORD error = ::GetLastError();
+    ::DeleteFileW(temp.c_str());
+    Fail(FPath, error);
+  }
 }
 
 int ReadWholeFile(const std::string& path, std::string& bytes) {

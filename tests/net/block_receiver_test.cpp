@@ -12,6 +12,15 @@ HttpResponseHead Head(int status, std::int64_t length, std::optional<std::string
   return {status, length, std::move(range)};
 }
 
+// Writes the block's bytes into buffer, which stands for the block's part of the file.
+BlockReceiver::Writer Into(std::string& buffer) {
+  return [&buffer](std::int64_t offset, std::string_view bytes) {
+    ASSERT_GE(offset, kBlock.first);
+    ASSERT_LE(offset + static_cast<std::int64_t>(bytes.size()), kBlock.last + 1);
+    buffer.replace(static_cast<std::size_t>(offset - kBlock.first), bytes.size(), bytes);
+  };
+}
+
 TEST(BlockReceiver, AcceptsOnlyTheRangeAskedForOrTheWholeEntity) {
   struct Case {
     HttpResponseHead head;
@@ -35,7 +44,7 @@ TEST(BlockReceiver, AcceptsOnlyTheRangeAskedForOrTheWholeEntity) {
   };
   std::string buffer(static_cast<std::size_t>(kBlock.Length()), '\0');
   for (const Case& c : cases) {
-    BlockReceiver receiver(kBlock, kTotal, buffer.data());
+    BlockReceiver receiver(kBlock, kTotal, Into(buffer));
     EXPECT_EQ(receiver.Accept(c.head), c.accepted)
         << c.head.status << " " << c.head.contentLength << " " << c.head.contentRange.value_or("-");
   }
@@ -46,7 +55,7 @@ TEST(BlockReceiver, CutsTheBlockOutOfAWholeEntityAndStopsReadingAfterIt) {
   for (int i = 0; i < kTotal; ++i) entity += static_cast<char>(i * 7);
   for (std::size_t piece : {1u, 7u, 100u, 150u, 1000u}) {
     std::string buffer(static_cast<std::size_t>(kBlock.Length()), '\0');
-    BlockReceiver receiver(kBlock, kTotal, buffer.data());
+    BlockReceiver receiver(kBlock, kTotal, Into(buffer));
     ASSERT_TRUE(receiver.Accept(Head(200, kTotal)));
     BodyFlow flow = BodyFlow::Continue;
     std::size_t at = 0;
@@ -61,7 +70,7 @@ TEST(BlockReceiver, CutsTheBlockOutOfAWholeEntityAndStopsReadingAfterIt) {
 
 TEST(BlockReceiver, AShortBodyIsIncompleteAndALongerOneIsRefused) {
   std::string buffer(static_cast<std::size_t>(kBlock.Length()), '\0');
-  BlockReceiver receiver(kBlock, kTotal, buffer.data());
+  BlockReceiver receiver(kBlock, kTotal, Into(buffer));
   ASSERT_TRUE(receiver.Accept(Head(206, 100, "bytes 100-199/1000")));
   EXPECT_EQ(receiver.Take(std::string(60, 'a')), BodyFlow::Continue);
   EXPECT_FALSE(receiver.Complete());

@@ -485,3 +485,59 @@ TEST_F(DownloadTest, TwoDownloadsRunSideBySideEachWithItsOwnReportsAndFile) {
 
 }  // namespace
 }  // namespace gk::testing
+
+namespace gk::testing {
+namespace {
+
+TEST_F(DownloadTest, AFileAtTheTargetOutlivesADownloadThatFailsOrIsStoppedAndNoTemporaryFileStays) {
+  auto entity = std::make_shared<const std::string>(Entity(1000000));
+  Serve("/entity", entity);
+  // Each block sends a little, then holds its connection open until the test ends.
+  server.server.Get("/held", [this, entity](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(entity->size(), "application/octet-stream",
+                             [this, entity](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               sink.write(entity->data() + offset, 1000);
+                               while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                               return false;
+                             });
+  });
+  server.Start();
+  Movie().Register("onProgress");
+  host->NetSettings().block.stall = {};
+  std::ofstream(InFolder("out.bin")) << "the older file";
+
+  // The first report fails (no such movie function) once the blocks are under way.
+  Download(server.Url("/entity"), "out.bin", "unregistered", "4");
+  ASSERT_TRUE(WaitForDownloads());
+  EXPECT_EQ(ReadFile("out.bin"), "the older file");
+  EXPECT_THAT(FolderEntries(), ElementsAre("out.bin"));
+
+  // Blocks that have begun are written beside the target, which keeps its content meanwhile.
+  Download(server.Url("/held"), "out.bin", "onProgress", "4");
+  ASSERT_TRUE(PumpUntil([&] { return !Reports().empty() && Reports().back().done > 0; }, std::chrono::seconds(10)));
+  EXPECT_EQ(FolderEntries().size(), 2u);
+  EXPECT_EQ(ReadFile("out.bin"), "the older file");
+  bridge.reset();  // stops the download
+  EXPECT_EQ(ReadFile("out.bin"), "the older file");
+  EXPECT_THAT(FolderEntries(), ElementsAre("out.bin"));
+}
+
+TEST_F(DownloadTest, TwoDownloadsToOneTargetEachWriteAFileOfTheirOwnAndTheLastInIsKept) {
+  auto first = std::make_shared<const std::string>(Entity(700000, 1));
+  auto second = std::make_shared<const std::string>(Entity(500000, 2));
+  Serve("/first", first);
+  Serve("/second", second);
+  server.Start();
+
+  Download(server.Url("/first"), "same.bin", "null", "4");
+  Download(server.Url("/second"), "same.bin", "null", "3");
+  ASSERT_TRUE(WaitForDownloads());
+
+  std::optional<std::string> kept = ReadFile("same.bin");
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(*kept == *first || *kept == *second);  // whole, never a mix of the two
+  EXPECT_THAT(FolderEntries(), ElementsAre("same.bin"));
+}
+
+}  // namespace
+}  // namespace gk::testing

@@ -153,6 +153,12 @@ WebKitWebView* FlashContext::NewWebView() {
   WebKitSettings* settings = webkit_settings_new();
   // A WebGL context costs each page memory even when Ruffle draws on a 2D canvas.
   webkit_settings_set_enable_webgl(settings, FOptions.renderer != "canvas");
+  // Pages are painted on the CPU into shared memory, not composited through OpenGL: a movie
+  // on a small gadget window needs no GPU, and the GL compositor costs the web process about
+  // 40 MB (the driver, and its shader compiler's memory).
+  if (!FOptions.accelerated_compositing) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("GK_PLAYER_DEBUG") != nullptr);
   webkit_settings_set_enable_page_cache(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);

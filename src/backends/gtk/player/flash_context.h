@@ -42,6 +42,8 @@ struct FlashContextOptions {
   // Ruffle's default (wgpu on WebGL), or "webgl". The canvas costs about 15 MB less per view
   // and 25 MB less for the first, starts as fast, and draws transparent views as well.
   std::string renderer = "canvas";
+  // Composite pages with OpenGL (WebKit's default) instead of painting them on the CPU.
+  bool accelerated_compositing = false;
   // A page whose player has not started within start_timeout_ms (the loader movie has not
   // called in), or whose start failed with an error, is loaded again, up to start_attempts
   // loads in all; each further attempt waits twice as long. What happened is told to the view

@@ -126,8 +126,9 @@ int main(int argc, char** argv) {
   gRuffleDir = argv[1];
   gMoviePath = argv[2];
   const std::string renderer = argc == 4 ? argv[3] : "canvas";
-  // The web process's settings that the program uses too, so the floor differs by the host
-  // alone: without the optimizing wasm compiler Ruffle starts seconds sooner on two cores.
+  // The web process's settings that the program uses too (here and on the view below), so the
+  // floor differs by the host alone: without the optimizing wasm compiler Ruffle starts seconds
+  // sooner on two cores.
   g_setenv("JSC_useOMGJIT", "0", FALSE);
   gtk_init(&argc, &argv);
 
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
   webkit_user_content_manager_register_script_message_handler(content, "floor");
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_webgl(settings, renderer != "canvas");  // a WebGL context costs memory
+  // Painted on the CPU, as the program's pages are: OpenGL compositing costs memory too.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             content, "settings", settings, nullptr));
   g_object_unref(settings);

@@ -81,6 +81,7 @@ TEST(FlashView, MovieCallsReachTheHostAsExactRequestTextAndRepliesComeBackTyped)
       {"<number>5</number>", "<string>number</string><number>5</number>"},
       {"<number>-2.25</number>", "<string>number</string><number>-2.25</number>"},
       {"<string>a &lt;b&gt; &amp; c</string>", "<string>string</string><string>a &lt;b&gt; &amp; c</string>"},
+      {"<string>&#65;&#x42; \xC3\xA9</string>", "<string>string</string><string>AB \xC3\xA9</string>"},
       {"<true/>", "<string>boolean</string><true/>"},
       {"<false/>", "<string>boolean</string><false/>"},
       {"<null/>", "<string>null</string><null/>"},

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -20,6 +21,10 @@ namespace {
 
 constexpr const char* kScheme = "gkplayer";
 constexpr const char* kBase = "gkplayer://player/";
+// A movie's run of calls is served without going back to the event loop while the next call
+// comes within the linger, for at most the budget (a small part of a frame).
+constexpr std::chrono::microseconds kCallRunLinger{500};
+constexpr std::chrono::microseconds kCallRunBudget{4000};
 
 std::string ExecutableDir() {
   char* exe = g_file_read_link("/proc/self/exe", nullptr);
@@ -259,7 +264,7 @@ gboolean FlashContext::OnReadable(gint fd, GIOCondition cond, gpointer self) {
   bool closed = (cond & (G_IO_HUP | G_IO_ERR)) && !(cond & G_IO_IN);
   if (!closed) {
     try {
-      it->second.endpoint->Pump();
+      it->second.endpoint->PumpRun(kCallRunLinger, kCallRunBudget);
     } catch (const link::Closed&) {
       closed = true;
     }

@@ -6,7 +6,10 @@
 // that arrive out of order until their caller asks for them.
 #pragma once
 
+#include <poll.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -129,9 +132,29 @@ class Endpoint {
   // Reads and handles one message (for the idle watch on the socket).
   void Pump() { Dispatch(Read(FFd)); }
 
+  // Reads and handles one message, then each next one that arrives within `linger` of the
+  // last, for at most `budget` in all. A movie's calls come in runs; serving the next one
+  // straight from here spares a pass of the event loop through all its sources per call.
+  void PumpRun(std::chrono::microseconds linger, std::chrono::microseconds budget) {
+    const auto end = std::chrono::steady_clock::now() + budget;
+    Pump();
+    while (std::chrono::steady_clock::now() < end && Readable(linger)) Pump();
+  }
+
   void Send(const Message& m) { Write(FFd, m); }
 
  private:
+  // Waits up to `wait` for data to read; a closed socket is left to the caller's watch.
+  bool Readable(std::chrono::microseconds wait) const {
+    pollfd p{FFd, POLLIN, 0};
+    const timespec timeout{0, static_cast<long>(wait.count()) * 1000};
+    while (true) {
+      const int n = ::ppoll(&p, 1, &timeout, nullptr);
+      if (n < 0 && errno == EINTR) continue;
+      return n > 0 && (p.revents & POLLIN);
+    }
+  }
+
   void Dispatch(Message m) {
     if (m.kind == Kind::kReply) {
       FEarly[m.id] = std::move(m.body);

@@ -113,6 +113,21 @@
     }
   };
 
+  // Most replies are one scalar; those are read without building a document. Text the XML
+  // parser would change or refuse (other entities, CR, control characters, "]]>") goes to it.
+  const scalarReply = /^(?:<(string|number)>((?:[^<&\r\x00-\x08\x0b\x0c\x0e-\x1f\ufffe\uffff]|&(?:amp|lt|gt|quot|apos);)*)<\/\1>|<(true|false|null|undefined)\/>)$/;
+  const namedEntities = { amp: "&", lt: "<", gt: ">", quot: '"', apos: "'" };
+  const unescapeXml = (s) => (s.indexOf("&") < 0 ? s : s.replace(/&(amp|lt|gt|quot|apos);/g, (m, name) => namedEntities[name]));
+  const fastScalar = { true: true, false: false, null: null, undefined: undefined };
+  // Returns [value] for a reply read here, or null when the XML parser must read it.
+  const decodeScalar = (text) => {
+    const m = scalarReply.exec(text);
+    if (!m || (m[2] !== undefined && m[2].includes("]]>"))) return null;
+    if (m[3] !== undefined) return [fastScalar[m[3]]];
+    const value = unescapeXml(m[2]);
+    return [m[1] === "number" ? Number(value) : value];
+  };
+
   const parser = new DOMParser();
   const parseXml = (text) => {
     const doc = parser.parseFromString(text, "application/xml");
@@ -134,6 +149,8 @@
       Array.from(args, encode).join("") + "</arguments></invoke>";
     const reply = window.$gkHost(request);
     if (reply === null || reply === undefined) return undefined;
+    const scalar = decodeScalar(reply);
+    if (scalar) return scalar[0];
     try { return decodeElement(parseXml(reply)); } catch (e) { return undefined; }
   };
 

@@ -48,6 +48,8 @@ BENCHMARK_CAPTURE(Request, unknown, &kUnknown);
 // Collects the per-iteration times so the ratios can be printed after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Plain text: scripts/bench reads these lines back.
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(runs);

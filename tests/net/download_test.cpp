@@ -32,6 +32,17 @@ class DownloadTest : public NetTest {
       res.set_content(*entity, "application/octet-stream");
     });
   }
+  // Each block sends a little of the entity, then holds its connection open until release.
+  void ServeHeld(const std::string& path, std::shared_ptr<const std::string> entity) {
+    server.server.Get(path, [this, entity](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(entity->size(), "application/octet-stream",
+                               [this, entity](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 sink.write(entity->data() + offset, 1000);
+                                 while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                 return false;
+                               });
+    });
+  }
   void Record(const httplib::Request& req) {
     if (req.method != "GET") return;
     std::lock_guard lock(mutex);
@@ -254,16 +265,8 @@ TEST_F(DownloadTest, BadBlockAnswersAreFetchedAgainAndNeverReachTheFile) {
 }
 
 TEST_F(DownloadTest, FreeingTheBridgeStopsRunningBlocksAtOnceEndsTheirThreadsAndLeavesNoFile) {
-  // Each block sends a little, then holds its connection open until the test ends.
   auto entity = std::make_shared<const std::string>(Entity(1000000));
-  server.server.Get("/held", [this, entity](const httplib::Request&, httplib::Response& res) {
-    res.set_content_provider(entity->size(), "application/octet-stream",
-                             [this, entity](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                               sink.write(entity->data() + offset, 1000);
-                               while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                               return false;
-                             });
-  });
+  ServeHeld("/held", entity);
   server.Start();
   Movie().Register("onProgress");
   host->NetSettings().block.stall = {};  // only the stop can end a held block
@@ -492,15 +495,7 @@ namespace {
 TEST_F(DownloadTest, AFileAtTheTargetOutlivesADownloadThatFailsOrIsStoppedAndNoTemporaryFileStays) {
   auto entity = std::make_shared<const std::string>(Entity(1000000));
   Serve("/entity", entity);
-  // Each block sends a little, then holds its connection open until the test ends.
-  server.server.Get("/held", [this, entity](const httplib::Request&, httplib::Response& res) {
-    res.set_content_provider(entity->size(), "application/octet-stream",
-                             [this, entity](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                               sink.write(entity->data() + offset, 1000);
-                               while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                               return false;
-                             });
-  });
+  ServeHeld("/held", entity);
   server.Start();
   Movie().Register("onProgress");
   host->NetSettings().block.stall = {};

@@ -136,6 +136,17 @@ std::optional<Table> ReadTable(const HeldFile& file, std::int64_t length, std::i
   return table;
 }
 
+// The flag after the program's padding: whether the player library sits between it and the table.
+bool HasLibraryFlag(const HeldFile& file, const std::string& path) {
+  unsigned char flag = 0;
+  ReadExactly(file, &flag, 1, pack::kFlagPosition, path);
+  return flag != 0;
+}
+
+std::int64_t TablePosition(bool hasLibrary) {
+  return hasLibrary ? pack::kTableWithLibrary : pack::kTableWithoutLibrary;
+}
+
 // gkpack pads the program with zero bytes up to the library flag. A long program that carries no
 // pack (a debug build, say) has its own code there instead.
 bool EndsInPackPadding(const HeldFile& file, const std::string& path) {
@@ -182,6 +193,18 @@ std::string BaseUrlOf(const std::string& folder) {
   return url;
 }
 
+bool CarriesPack(const std::string& path) {
+  try {
+    HeldFile file(path);
+    const std::int64_t size = file.Size();
+    if (size < pack::kPackStart) return false;
+    std::string why;
+    return ReadTable(file, size, TablePosition(HasLibraryFlag(file, path)), path, why).has_value();
+  } catch (const HeldFileError& e) {
+    throw PackError("cannot read " + path + ": " + e.what());
+  }
+}
+
 TFlashLoader::TFlashLoader(const std::string& path) : FPath(path) {
   const std::size_t slash = path.find_last_of("/\\");
   FAppPath = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -202,16 +225,13 @@ TFlashLoader::~TFlashLoader() = default;
 
 void TFlashLoader::ReadPack(std::int64_t length) {
   const std::string& path = FPath;
-  unsigned char flag = 0;
-  ReadExactly(*FStream, &flag, 1, pack::kFlagPosition, path);
-  const bool hasLibrary = flag != 0;
-  const std::int64_t tablePos = hasLibrary ? pack::kTableWithLibrary : pack::kTableWithoutLibrary;
+  const bool hasLibrary = HasLibraryFlag(*FStream, path);
 
   // The table is checked before the library is touched, so that a long program that carries
   // no pack (a debug build, say) starts as a plain one instead of failing on bytes that only
   // look like a library.
   std::string why;
-  std::optional<Table> table = ReadTable(*FStream, length, tablePos, path, why);
+  std::optional<Table> table = ReadTable(*FStream, length, TablePosition(hasLibrary), path, why);
   if (!table) {
     FRejected = "the pack of " + path + " is not used: " + why;
     // Only a damaged pack is worth an error: a long program that never had one goes unmentioned.

@@ -54,6 +54,11 @@ class TFlashLoader {
   std::string FPath;  // the executable, for messages
 };
 
+// Whether the file at path carries a pack whose table holds together (the library it may carry
+// is not inflated): a packed executable, told apart by its content whatever its name. Throws
+// PackError when the file cannot be opened or read.
+bool CarriesPack(const std::string& path);
+
 // The base URL of a folder: "file:///" and the folder with ':' as '|' and '\' as '/'
 // (C:\Apps\ gives file:///C|/Apps/); a POSIX folder gives file:///its/path/.
 std::string BaseUrlOf(const std::string& folder);

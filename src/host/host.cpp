@@ -32,6 +32,7 @@ Host::Host(HostBuilder& builder)
     : HostContext(builder.FFolder.empty() ? RunningExeFolder() : std::move(builder.FFolder), std::move(builder.FTrace)),
       FOwnedPlatform(std::move(builder.FPlatform)),
       FOwnedApplication(std::make_unique<TApplication>()),
+      FSkinMovie(std::move(builder.FSkinMovie)),
       FResources(builder.FResources ? std::move(builder.FResources) : NoResources),
       FCommands(builder.FCommands),
       FHotKeyIniReader(builder.FHotKeyIniReader ? std::move(builder.FHotKeyIniReader) : ReadIniValue) {
@@ -95,6 +96,11 @@ HostBuilder& HostBuilder::WithFolder(std::string folder) {
 
 HostBuilder& HostBuilder::WithPack(std::string executable) {
   FPack = std::move(executable);
+  return *this;
+}
+
+HostBuilder& HostBuilder::WithSkin(std::string movie) {
+  FSkinMovie = std::move(movie);
   return *this;
 }
 

@@ -48,6 +48,8 @@ class Host final : public HostContext {
   // ---- What it was built with ----
   // The pack reader of the executable it was given, or none (then the skin is "skin.swf").
   TFlashLoader* Pack() const { return FPack.get(); }
+  // The skin movie the main window plays instead of the pack's or "skin.swf"; empty: none.
+  const std::string& SkinMovie() const { return FSkinMovie; }
   // The executable's resource of this type and name; throws when there is none.
   std::span<const std::uint8_t> FindResource(std::string_view type, std::string_view name) const;
   // The commands movies can call.
@@ -85,6 +87,7 @@ class Host final : public HostContext {
   std::unique_ptr<gk::Platform> FOwnedPlatform;
   std::unique_ptr<TApplication> FOwnedApplication;
   std::unique_ptr<TFlashLoader> FPack;
+  std::string FSkinMovie;
   ResourceFinder FResources;
   std::span<const Command> FCommands;
   IniValueReader FHotKeyIniReader;
@@ -115,6 +118,9 @@ class HostBuilder {
   HostBuilder& WithFolder(std::string folder);
   // The executable whose appended pack is read (the product's own executable); none unless given.
   HostBuilder& WithPack(std::string executable);
+  // A skin movie (a full path) the main window plays instead of the pack's main movie or
+  // "skin.swf": a skin chosen when the program is started. None unless given.
+  HostBuilder& WithSkin(std::string movie);
   // Where resources (the bridge movie) come from; without it, every movie window fails to come up.
   HostBuilder& WithResources(ResourceFinder finder);
   // Where trace events go; nothing is traced unless given.
@@ -134,6 +140,7 @@ class HostBuilder {
   std::unique_ptr<Platform> FPlatform;
   std::string FFolder;
   std::optional<std::string> FPack;
+  std::string FSkinMovie;
   ResourceFinder FResources;
   TraceSink FTrace;
   std::span<const Command> FCommands;

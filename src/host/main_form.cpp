@@ -52,7 +52,9 @@ void TMainForm::FormCreate() {
   flash->SetVisible(true);
   LoadBridgeMovie(*flash);
   TFlashLoader* pack = CurrentHost().Pack();
-  if (pack && pack->FHasPack) {
+  if (const std::string& skin = CurrentHost().SkinMovie(); !skin.empty()) {
+    flash->SetMovie(skin);
+  } else if (pack && pack->FHasPack) {
     pack->LoadMainMovie(*flash);
   } else {
     flash->SetMovie(ResolveMoviePath("skin.swf"));

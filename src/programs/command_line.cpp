@@ -1,36 +1,164 @@
 #include "programs/command_line.h"
 
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "host/flash_loader.h"
+#include "host/host.h"
+#include "util/utf8_path.h"
 
 namespace gk::program {
 
 const char kHelp[] =
-    "Usage: glimmerkit [--trace] [--help]\n"
+    "Usage: glimmerkit [--trace] [--folder DIR] [SKIN.swf | PACKED-FILE]\n"
     "\n"
-    "Plays the skin movie \"skin.swf\" beside the executable (or the skin packed into the\n"
-    "executable) as a desktop gadget: a borderless window that stays on top, a tray icon with a\n"
-    "menu, and a global hotkey (Ctrl+F1 unless \"Glimmerkit.ini\" [HotKey] HotKey says otherwise)\n"
-    "that hides and shows the windows.\n"
+    "Plays a skin movie as a desktop gadget: a borderless window that stays on top, a tray icon\n"
+    "with a menu, and a global hotkey (Ctrl+F1 unless \"Glimmerkit.ini\" [HotKey] HotKey says\n"
+    "otherwise) that hides and shows the windows.\n"
     "\n"
-    "  --trace   print every request of a movie with its reply, every callback into a movie and\n"
-    "            every error, one line each with the time it took, on standard error\n"
-    "  --help    print this text\n";
+    "Without a skin argument it plays the skin packed into the executable, or else \"skin.swf\" in\n"
+    "the folder. The folder holds what the skin names (movie paths, INI files, downloads) and\n"
+    "\"Glimmerkit.ini\": the executable's folder, unless a skin argument or --folder says otherwise.\n"
+    "\n"
+    "  SKIN.swf      play this movie; its folder becomes the folder\n"
+    "  PACKED-FILE   play the skin packed into this file (an executable made by gkpack, told\n"
+    "                apart by its content); its folder becomes the folder\n"
+    "  --folder DIR  act as if the executable were in DIR, whatever skin is played\n"
+    "  --trace       print every request of a movie with its reply, every callback into a movie\n"
+    "                and every error, one line each with the time it took, on standard error\n"
+    "  --help        print this text\n"
+    "\n"
+    "Exit status: 0 once the gadget is closed, 1 when it cannot start, 2 for bad usage (an\n"
+    "unknown option, a folder or a skin file that cannot be used).\n";
 
-Options ParseOptions(int argc, char** argv) {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The full, normalised form of a path given on the command line, with '/' as separators as the
+// host writes its paths.
+std::string FullPath(const std::string& given) {
+  std::error_code ec;
+  fs::path full = fs::absolute(Utf8Path(given), ec);
+  if (ec) full = Utf8Path(given);
+  const std::u8string text = full.lexically_normal().generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// The full form of a folder given on the command line, with its trailing '/'.
+std::string FullFolder(const std::string& given) {
+  std::string full = FullPath(given);
+  if (full.empty() || full.back() != '/') full += '/';
+  return full;
+}
+
+// The folder a full file path is in, with its trailing '/'.
+std::string FolderOf(const std::string& file) { return file.substr(0, file.rfind('/') + 1); }
+
+bool IsSwfSignature(const std::string& bytes) { return bytes == "FWS" || bytes == "CWS" || bytes == "ZWS"; }
+
+// Why the folder cannot be the host's folder, or nothing.
+std::string FolderProblem(const std::string& given) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(Utf8Path(given), ec);
+  if (!fs::exists(status)) return "the folder " + given + " does not exist";
+  if (!fs::is_directory(status)) return given + " is not a folder";
+  return "";
+}
+
+// Sets the launch's movie or pack from the skin file's content, or its error.
+void ResolveSkin(const std::string& given, Launch& launch) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(Utf8Path(given), ec);
+  if (!fs::exists(status)) {
+    launch.error = "the skin " + given + " does not exist";
+    return;
+  }
+  if (fs::is_directory(status)) {
+    launch.error = "the skin " + given + " is a folder, not a file";
+    return;
+  }
+  const std::string full = FullPath(given);
+  std::ifstream in(Utf8Path(full), std::ios::binary);
+  if (!in) {
+    launch.error = "cannot read the skin " + given;
+    return;
+  }
+  std::string signature(3, '\0');
+  in.read(signature.data(), 3);
+  signature.resize(static_cast<std::size_t>(in.gcount()));
+  if (IsSwfSignature(signature)) {
+    launch.movie = full;
+    return;
+  }
+  try {
+    if (CarriesPack(full)) {
+      launch.pack = full;
+      return;
+    }
+  } catch (const PackError& e) {
+    launch.error = e.what();
+    return;
+  }
+  launch.error = "the skin " + given + " is neither a SWF movie nor a packed skin";
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
       options.help = true;  // the help text, whatever follows
       break;
-    } else if (std::strcmp(argv[i], "--trace") == 0) {
+    } else if (arg == "--trace") {
       options.trace = true;
-    } else {
-      options.error = std::string("unknown option ") + argv[i];
+    } else if (arg == "--folder") {
+      if (i + 1 == args.size() || args[i + 1].empty()) {
+        options.error = "--folder needs a folder";
+        break;
+      }
+      options.folder = args[++i];
+    } else if (arg.empty()) {
+      options.error = "an empty argument where a skin file was expected";
       break;
+    } else if (arg.front() == '-') {
+      options.error = "unknown option " + arg;
+      break;
+    } else if (!options.skin.empty()) {
+      options.error = "more than one skin: " + options.skin + " and " + arg;
+      break;
+    } else {
+      options.skin = arg;
     }
   }
   return options;
+}
+
+Launch ResolveLaunch(const Options& options, const std::string& executable) {
+  Launch launch;
+  launch.pack = executable;
+  if (!options.folder.empty()) {
+    launch.error = FolderProblem(options.folder);
+    if (!launch.error.empty()) return launch;
+    launch.folder = FullFolder(options.folder);
+  }
+  if (!options.skin.empty()) {
+    ResolveSkin(options.skin, launch);
+    if (!launch.error.empty()) return launch;
+    // The skin's INI files and downloads land beside it unless --folder says where.
+    if (launch.folder.empty()) launch.folder = FolderOf(launch.movie.empty() ? launch.pack : launch.movie);
+  }
+  return launch;
+}
+
+void ApplyLaunch(const Launch& launch, HostBuilder& builder) {
+  if (!launch.folder.empty()) builder.WithFolder(launch.folder);
+  if (!launch.movie.empty()) builder.WithSkin(launch.movie);
+  builder.WithPack(launch.pack);  // the skin, and maybe the player library, may travel inside it
 }
 
 void PrintTrace(const TraceEvent& e, std::chrono::steady_clock::time_point start) {

@@ -1,5 +1,5 @@
-// Glimmerkit on the Linux desktop: plays the skin beside the executable in a borderless,
-// on-top window, with a tray icon and a global hotkey.
+// Glimmerkit on the Linux desktop: plays the skin beside the executable (or the one named on the
+// command line) in a borderless, on-top window, with a tray icon and a global hotkey.
 #include <gtk/gtk.h>
 
 #include <chrono>
@@ -15,11 +15,12 @@
 #include "host/host.h"
 #include "programs/command_line.h"
 #include "resource_table.h"
+#include "util/arguments.h"
 #include "util/paths.h"
 
 int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
-  const gk::program::Options options = gk::program::ParseOptions(argc, argv);
+  const gk::program::Options options = gk::program::ParseOptions(gk::Utf8Arguments(argc, argv));
   if (!options.error.empty()) {
     std::fprintf(stderr, "glimmerkit: %s\n\n%s", options.error.c_str(), gk::program::kHelp);
     return 2;
@@ -27,6 +28,11 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(gk::program::kHelp, stdout);
     return 0;
+  }
+  const gk::program::Launch launch = gk::program::ResolveLaunch(options, gk::ExePath());
+  if (!launch.error.empty()) {
+    std::fprintf(stderr, "glimmerkit: %s\n", launch.error.c_str());
+    return 2;
   }
   // Keep-above, taskbar hints, the desktop layer and the global hotkey are X11 features: on a
   // Wayland session the program runs through XWayland.
@@ -41,8 +47,8 @@ int main(int argc, char** argv) {
   gk::HostBuilder builder;
   builder.WithPlatform(std::make_unique<gk::gtk::GtkPlatform>())
       .WithResources(gk::resources::FindResource)
-      .WithPack(gk::ExePath())  // the skin may travel inside this executable
       .WithCommands(gk::CommandTable());
+  gk::program::ApplyLaunch(launch, builder);
   if (options.trace) {
     builder.WithTrace([start](const gk::TraceEvent& e) { gk::program::PrintTrace(e, start); });
   }

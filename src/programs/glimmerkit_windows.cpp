@@ -1,6 +1,6 @@
-// Glimmerkit on Windows: plays the skin beside the executable (or packed into it) in a
-// borderless, on-top window, with a tray icon and a global hotkey, in the Flash Player ActiveX
-// control. The bridge movie is the executable's resource "GLIMMERKIT1" of type "SWF".
+// Glimmerkit on Windows: plays the skin beside the executable (or packed into it, or the one
+// named on the command line) in a borderless, on-top window, with a tray icon and a global
+// hotkey, in the Flash Player ActiveX control. The bridge movie is the executable's resource "GLIMMERKIT1" of type "SWF".
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -13,6 +13,7 @@
 #include "forms/application.h"
 #include "host/host.h"
 #include "programs/command_line.h"
+#include "util/arguments.h"
 #include "util/paths.h"
 #include "util/text.h"
 
@@ -63,7 +64,7 @@ class OleSession {
 
 int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
-  const gk::program::Options options = gk::program::ParseOptions(argc, argv);
+  const gk::program::Options options = gk::program::ParseOptions(gk::Utf8Arguments(argc, argv));
   if (!options.error.empty()) {
     TellError(options.error + "\n\n" + gk::program::kHelp);
     return 2;
@@ -71,6 +72,11 @@ int main(int argc, char** argv) {
   if (options.help) {
     Tell(stdout, STD_OUTPUT_HANDLE, gk::program::kHelp);
     return 0;
+  }
+  const gk::program::Launch launch = gk::program::ResolveLaunch(options, gk::ExePath());
+  if (!launch.error.empty()) {
+    TellError(launch.error);
+    return 2;
   }
   OleSession ole;
   if (!ole.Ok()) {
@@ -82,8 +88,8 @@ int main(int argc, char** argv) {
   gk::HostBuilder builder;
   builder.WithPlatform(std::move(platform))
       .WithResources(FindOwnResource)
-      .WithPack(gk::ExePath())  // the skin, and maybe the player library, may travel inside this executable
       .WithCommands(gk::CommandTable());
+  gk::program::ApplyLaunch(launch, builder);
   if (options.trace) builder.WithTrace([start](const gk::TraceEvent& e) { gk::program::PrintTrace(e, start); });
   std::unique_ptr<gk::Host> host;
   try {

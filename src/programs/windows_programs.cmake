@@ -9,9 +9,8 @@ configure_file(${GK_RESOURCE_DIR}/glimmerkit.rc.in ${CMAKE_CURRENT_BINARY_DIR}/g
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/glimmerkit.rc PROPERTIES
   OBJECT_DEPENDS "${GK_BRIDGE_SWF};${GK_RESOURCE_DIR}/glimmerkit.ico;${GK_RESOURCE_DIR}/glimmerkit.manifest")
 
-add_executable(glimmerkit WIN32 programs/glimmerkit_windows.cpp programs/command_line.cpp
-                                ${CMAKE_CURRENT_BINARY_DIR}/glimmerkit.rc)
-target_link_libraries(glimmerkit PRIVATE gk_core gk_win32)
+add_executable(glimmerkit WIN32 programs/glimmerkit_windows.cpp ${CMAKE_CURRENT_BINARY_DIR}/glimmerkit.rc)
+target_link_libraries(glimmerkit PRIVATE gk_program gk_win32)
 add_dependencies(glimmerkit gk_resources gk_demo_movies)  # the bridge movie; the demo skin beside it
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   # A 32-bit player library loaded from memory is not an image the system knows, and with data

@@ -56,7 +56,7 @@ void PlaceExecutable(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-HostProcess::HostProcess(const std::string& skin, const std::vector<std::string>& extra, bool with_ruffle) {
+HostProcess::HostProcess(const HostStart& start) {
   const fs::path program(GK_PROGRAM);
   const fs::path build = program.parent_path();
   std::string tmpl = (fs::path(GK_TEST_MOVIES) / "host-XXXXXX").string();
@@ -64,24 +64,29 @@ HostProcess::HostProcess(const std::string& skin, const std::vector<std::string>
   FFolder = tmpl;
   const fs::path folder(FFolder);
   PlaceExecutable(program, folder / "glimmerkit");
-  if (with_ruffle) {
+  if (start.with_ruffle) {
     fs::create_directory_symlink(build / "ruffle", folder / "ruffle");
   } else {
     fs::create_directory(folder / "ruffle");
   }
   fs::create_directory_symlink(build / "gk-player-extension", folder / "gk-player-extension");
-  fs::copy_file(skin, folder / "skin.swf");
-  for (const std::string& file : extra) fs::copy_file(file, folder / fs::path(file).filename());
+  if (!start.skin.empty()) fs::copy_file(start.skin, folder / "skin.swf");
+  for (const std::string& file : start.extra) fs::copy_file(file, folder / fs::path(file).filename());
+  if (start.read_only) fs::permissions(folder, fs::perms(0555));
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  const std::string log = (folder / "host.log").string();
+  const std::string log = LogPath();  // beside the folder, which may be read-only
   posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   const std::string exe = (folder / "glimmerkit").string();
-  char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>("--trace"), nullptr};
+  std::vector<std::string> args{exe, "--trace"};
+  args.insert(args.end(), start.arguments.begin(), start.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   // Started from another directory: the program finds its skin beside itself.
-  const int rc = posix_spawn(&FPid, exe.c_str(), &actions, nullptr, argv, environ);
+  const int rc = posix_spawn(&FPid, exe.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " + exe);
 }
@@ -97,11 +102,15 @@ HostProcess::~HostProcess() {
     }
   }
   std::error_code ec;
+  fs::permissions(FFolder, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(FFolder, ec);
+  fs::remove(LogPath(), ec);
 }
 
+std::string HostProcess::LogPath() const { return FFolder + ".log"; }
+
 std::string HostProcess::Log() const {
-  std::ifstream in(fs::path(FFolder) / "host.log");
+  std::ifstream in(LogPath());
   std::stringstream s;
   s << in.rdbuf();
   return s.str();

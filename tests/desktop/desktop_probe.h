@@ -17,13 +17,24 @@ std::string Shell(const std::string& command, int* status = nullptr);
 // Polls done() every 50 ms until it holds or the time-out passes; returns done().
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 30000);
 
-// The program started with --trace in a fresh folder holding its executable, the player's
-// files and the given skin as "skin.swf"; killed and its folder removed when this goes.
+// How the program is started: what its folder holds besides its executable and the player's
+// files, and what it is told.
+struct HostStart {
+  std::string skin;                    // copied into the folder as "skin.swf"; empty: none
+  std::vector<std::string> extra;      // further files copied into the folder under their own names
+  bool with_ruffle = true;             // false: the Ruffle folder is there but empty, so the player cannot start
+  std::vector<std::string> arguments;  // after --trace
+  bool read_only = false;              // the folder is made read-only once filled
+};
+
+// The program started with --trace in a fresh folder holding its executable and the player's
+// files; killed and its folder removed when this goes.
 class HostProcess {
  public:
-  // extra: further files copied into the folder under their own names; with_ruffle false: the
-  // player's Ruffle folder is there but empty, so the player cannot start.
-  explicit HostProcess(const std::string& skin, const std::vector<std::string>& extra = {}, bool with_ruffle = true);
+  explicit HostProcess(const HostStart& start);
+  // The given skin as "skin.swf" beside the program, and the extra files.
+  explicit HostProcess(const std::string& skin, const std::vector<std::string>& extra = {}, bool with_ruffle = true)
+      : HostProcess(HostStart{skin, extra, with_ruffle, {}, false}) {}
   ~HostProcess();
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;
@@ -35,6 +46,8 @@ class HostProcess {
   bool Running();
 
  private:
+  std::string LogPath() const;
+
   std::string FFolder;
   pid_t FPid = -1;
 };

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "desktop_probe.h"
+#include "storage/temp_folder.h"
 
 namespace gk::desktop_test {
 namespace {
@@ -183,6 +185,21 @@ TEST(DesktopStart, AProgramWhosePlayerCannotStartTriesAgainAndThenSaysSo) {
   }
   EXPECT_EQ(log.find(" request "), std::string::npos) << log;
   EXPECT_TRUE(host.Running());
+}
+
+TEST(DesktopStart, ASkinNamedOnTheCommandLineKeepsItsIniFilesInTheFolderGiven) {
+  // The program's folder is read-only and the skin sits in a folder of its own: the INI file it
+  // writes on its first frame belongs in the folder --folder names, and nowhere else.
+  testing::TempFolder chosen, skins;
+  std::filesystem::copy_file(GK_TEST_MOVIES "/ini_skin.swf", skins / "ini_skin.swf");
+  HostProcess host({.arguments = {"--folder", chosen.Path(), skins / "ini_skin.swf"}, .read_only = true});
+  ASSERT_TRUE(WaitUntil(
+      [&] { return chosen.Read("where.ini").find("Written=on the first frame") != std::string::npos || !host.Running(); },
+      90000))
+      << host.Log();
+  EXPECT_TRUE(host.Running()) << host.Log();
+  EXPECT_FALSE(std::filesystem::exists(host.Folder() + "/where.ini"));
+  EXPECT_FALSE(skins.Exists("where.ini"));
 }
 
 }  // namespace

@@ -61,8 +61,11 @@ bool IsSwfSignature(const std::string& bytes) { return bytes == "FWS" || bytes =
 
 // Why the folder cannot be the host's folder, or nothing.
 std::string FolderProblem(const std::string& given) {
+  fs::path path = Utf8Path(given);
+  // Windows' stat functions take a folder with a trailing separator ("C:\skins\") for missing.
+  if (path.has_relative_path() && !path.has_filename()) path = path.parent_path();
   std::error_code ec;
-  const fs::file_status status = fs::status(Utf8Path(given), ec);
+  const fs::file_status status = fs::status(path, ec);
   if (!fs::exists(status)) return "the folder " + given + " does not exist";
   if (!fs::is_directory(status)) return given + " is not a folder";
   return "";

@@ -14,6 +14,14 @@ namespace gk::program {
 namespace {
 namespace fs = std::filesystem;
 
+// Whether two paths name the same folder; a trailing separator, which Windows' file status
+// calls refuse, does not count.
+bool SameFolder(std::string a, std::string b) {
+  for (std::string* folder : {&a, &b})
+    while (!folder->empty() && (folder->back() == '/' || folder->back() == '\\')) folder->pop_back();
+  return fs::equivalent(a, b);
+}
+
 TEST(ParseOptions, ReadsEachOptionAndTheSkin) {
   const Options options = ParseOptions({"--trace", "--folder", "some dir", "my skin.swf"});
   EXPECT_EQ(options.error, "");
@@ -71,14 +79,14 @@ TEST_F(ResolveLaunchTest, AMoviePlaysInItsOwnFolderUnlessAnotherIsChosen) {
   Launch launch = Resolve({dir / "skin.swf"});
   ASSERT_EQ(launch.error, "");
   EXPECT_TRUE(fs::equivalent(launch.movie, dir / "skin.swf"));
-  EXPECT_TRUE(fs::equivalent(launch.folder, dir.Path()));
+  EXPECT_TRUE(SameFolder(launch.folder, dir.Path()));
   EXPECT_EQ(launch.folder.back(), '/');
   EXPECT_EQ(launch.pack, "/opt/gk/glimmerkit") << "a player library the executable carries still counts";
 
-  launch = Resolve({"--folder", dir / "chosen", dir / "skin.swf"});
+  launch = Resolve({"--folder", (dir / "chosen") + "/", dir / "skin.swf"});
   ASSERT_EQ(launch.error, "");
   EXPECT_TRUE(fs::equivalent(launch.movie, dir / "skin.swf"));
-  EXPECT_TRUE(fs::equivalent(launch.folder, dir / "chosen"));
+  EXPECT_TRUE(SameFolder(launch.folder, dir / "chosen"));
   EXPECT_EQ(launch.folder.back(), '/');
 }
 
@@ -91,7 +99,7 @@ TEST_F(ResolveLaunchTest, APackedExecutableIsToldByItsContent) {
   ASSERT_EQ(launch.error, "");
   EXPECT_EQ(launch.movie, "");
   EXPECT_TRUE(fs::equivalent(launch.pack, dir / "packed.exe"));
-  EXPECT_TRUE(fs::equivalent(launch.folder, dir.Path()));
+  EXPECT_TRUE(SameFolder(launch.folder, dir.Path()));
 }
 
 TEST_F(ResolveLaunchTest, AFolderOrSkinThatCannotBeUsedIsNamed) {

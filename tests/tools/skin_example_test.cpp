@@ -108,13 +108,14 @@ class SkinExample : public ::testing::Test {
       for (std::size_t i = 1; i < args.size(); ++i) encoded += Encode(args[i]);
       return ReplyValue(player.Deliver(EncodeInvoke(Machine::ToString(args.at(0)), encoded)));
     });
-    ei->props["addCallback"] = FMachine->NewNative([this, &player](const Value&, const std::vector<Value>& args) -> Value {
-      Value function = args.at(2);
-      player.Register(Machine::ToString(args.at(0)), [this, function](const std::string& request) {
-        return Encode(FMachine->Call(function, Null{}, ArgumentsOf(request)));
-      });
-      return true;
-    });
+    ei->props["addCallback"] =
+        FMachine->NewNative([this, &player](const Value&, const std::vector<Value>& args) -> Value {
+          Value function = args.at(2);
+          player.Register(Machine::ToString(args.at(0)), [this, function](const std::string& request) {
+            return Encode(FMachine->Call(function, Null{}, ArgumentsOf(request)));
+          });
+          return true;
+        });
     FMachine->RunFrameScript(FrameScriptOf(ReadSwf(gk::resources::FindResource("SWF", "GLIMMERKIT1"))));
     FMachine->RunFrameScript(FrameScriptOf(ReadSwf(ReadBytes(GK_EXAMPLE_SKIN_MOVIE))));
   }

@@ -7,6 +7,7 @@ namespace {
 
 PushValue ReadPushValue(ByteReader& in, const std::vector<std::string>& pool) {
   PushValue v;
+  size_t at = in.offset();
   v.type = static_cast<op::PushType>(in.U8());
   switch (v.type) {
     case op::PushType::String:
@@ -34,21 +35,21 @@ PushValue ReadPushValue(ByteReader& in, const std::vector<std::string>& pool) {
     case op::PushType::Constant16:
       v.index = v.type == op::PushType::Constant8 ? in.U8() : in.U16();
       if (v.index >= pool.size())
-        throw FormatError("push of constant " + std::to_string(v.index) + " outside the pool");
+        throw FormatError("push of constant " + std::to_string(v.index) + " outside the pool", at);
       v.text = pool[v.index];
       break;
     default:
-      throw FormatError("unknown push value type " + std::to_string(static_cast<int>(v.type)));
+      throw FormatError("unknown push value type " + std::to_string(static_cast<int>(v.type)), at);
   }
   return v;
 }
 
 }  // namespace
 
-std::vector<Action> DecodeActions(std::span<const std::uint8_t> block) {
+std::vector<Action> DecodeActions(std::span<const std::uint8_t> block, size_t base) {
   std::vector<Action> actions;
   std::vector<std::string> pool;
-  ByteReader in(block);
+  ByteReader in(block, 0, base);
   while (!in.atEnd()) {
     Action a;
     a.offset = in.pos();
@@ -56,8 +57,12 @@ std::vector<Action> DecodeActions(std::span<const std::uint8_t> block) {
     size_t length = a.code >= 0x80 ? in.U16() : 0;
     size_t payloadStart = in.pos();
     a.next = payloadStart + length;
-    if (a.next > block.size()) throw FormatError("action at " + std::to_string(a.offset) + " runs past the block");
-    ByteReader p(block.first(a.next), payloadStart);
+    if (a.next > block.size())
+      throw FormatError("action at " + std::to_string(a.offset) + " runs past the block (declares " +
+                            std::to_string(length) + " bytes, " + std::to_string(block.size() - payloadStart) +
+                            " remain)",
+                        base + a.offset);
+    ByteReader p(block.first(a.next), payloadStart, base);
     switch (a.code) {
       case op::ConstantPool: {
         unsigned count = p.U16();

@@ -160,6 +160,11 @@ TEST(MovieDump, DamagedMoviesNameTheOffsetOfTheFault) {
   tagCut.push_back(0x40);
   Tag spriteRunsOver = Sprite(5, 1, {Tag{tag::DoAction, Bytes(10)}});
   spriteRunsOver.body.resize(4 + 2 + 2);
+  // A 65000-character constant pushed 300 times: the 259th push copies past 16 MiB.
+  Bytes pool = Join({{0x88}, U16(2 + 65001), U16(1), Bytes(65000, 'x'), {0}});
+  Bytes pushes = Join({{0x96}, U16(2 * 300)});
+  for (int i = 0; i < 300; ++i) pushes = Join({pushes, {8, 0}});
+  const size_t pushesAt = 16 + 6 + pool.size() + 3;
   const DamageCase cases[] = {
       {{'F', 'W', 'S', 8, 9}, 5, "file of 5 bytes is too short for an SWF header"},
       {{'Z', 'W', 'S', 13, 30, 0, 0, 0, 0, 0, 0, 0}, 0,
@@ -180,6 +185,8 @@ TEST(MovieDump, DamagedMoviesNameTheOffsetOfTheFault) {
        "DoAction tag (code 12) at 0x10: action at 0 runs past the block (declares 5 bytes, 1 remain)"},
       {MovieOf({Sprite(5, 1, {Tag{tag::DoAction, {0x96, 1, 0, 42}}}), kEnd}), 0x1B,
        "DefineSprite tag (code 39) at 0x10: DoAction tag (code 12) at 0x16: unknown push value type 42"},
+      {MovieOf({Tag{tag::DoAction, Join({pool, pushes})}, kEnd}), pushesAt + 2 * 258,
+       "DoAction tag (code 12) at 0x10: pushes of pooled constants copy more than 16 MiB of text"},
       {MovieOf({Tag{tag::SetBackgroundColor, {0xFF}}, kEnd}), 19,
        "SetBackgroundColor tag (code 9) at 0x10: unexpected end of data"},
       {MovieOf({Tag{tag::DefineButton2, Join({U16(3), {0}, U16(3), {0}, U16(50), U16(8), {0}})}, kEnd}), 24,

@@ -5,7 +5,12 @@
 namespace gk::swf {
 namespace {
 
-PushValue ReadPushValue(ByteReader& in, const std::vector<std::string>& pool) {
+// Each push of a pooled constant holds a copy of its string, so a short block that pushes a
+// long constant many times would grow without bound; past this much copied text the block is
+// refused.
+constexpr size_t kMaxPooledTextCopied = 16u << 20;
+
+PushValue ReadPushValue(ByteReader& in, const std::vector<std::string>& pool, size_t& pooledTextLeft) {
   PushValue v;
   size_t at = in.offset();
   v.type = static_cast<op::PushType>(in.U8());
@@ -36,6 +41,11 @@ PushValue ReadPushValue(ByteReader& in, const std::vector<std::string>& pool) {
       v.index = v.type == op::PushType::Constant8 ? in.U8() : in.U16();
       if (v.index >= pool.size())
         throw FormatError("push of constant " + std::to_string(v.index) + " outside the pool", at);
+      if (pool[v.index].size() > pooledTextLeft)
+        throw FormatError("pushes of pooled constants copy more than " + std::to_string(kMaxPooledTextCopied >> 20) +
+                              " MiB of text",
+                          at);
+      pooledTextLeft -= pool[v.index].size();
       v.text = pool[v.index];
       break;
     default:
@@ -49,6 +59,7 @@ PushValue ReadPushValue(ByteReader& in, const std::vector<std::string>& pool) {
 std::vector<Action> DecodeActions(std::span<const std::uint8_t> block, size_t base) {
   std::vector<Action> actions;
   std::vector<std::string> pool;
+  size_t pooledTextLeft = kMaxPooledTextCopied;
   ByteReader in(block, 0, base);
   while (!in.atEnd()) {
     Action a;
@@ -71,7 +82,7 @@ std::vector<Action> DecodeActions(std::span<const std::uint8_t> block, size_t ba
         break;
       }
       case op::Push:
-        while (!p.atEnd()) a.values.push_back(ReadPushValue(p, pool));
+        while (!p.atEnd()) a.values.push_back(ReadPushValue(p, pool, pooledTextLeft));
         break;
       case op::Jump:
       case op::If:

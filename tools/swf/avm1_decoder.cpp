@@ -42,9 +42,9 @@ PushValue ReadPushValue(ByteReader& in, const std::vector<std::string>& pool, si
       if (v.index >= pool.size())
         throw FormatError("push of constant " + std::to_string(v.index) + " outside the pool", at);
       if (pool[v.index].size() > pooledTextLeft)
-        throw FormatError("pushes of pooled constants copy more than " + std::to_string(kMaxPooledTextCopied >> 20) +
-                              " MiB of text",
-                          at);
+        throw FormatError(
+            "pushes of pooled constants copy more than " + std::to_string(kMaxPooledTextCopied >> 20) + " MiB of text",
+            at);
       pooledTextLeft -= pool[v.index].size();
       v.text = pool[v.index];
       break;

@@ -57,8 +57,7 @@ class MovieDumper {
     for (const AttachedScript& script : details.scripts) {
       int depth = timeline.depth;
       if (!script.trigger.empty()) FOut << Indented("  " + script.trigger + "\n", depth++);
-      FOut << Indented(DisassembleActions(body.subspan(script.start, script.size), t.bodyOffset + script.start),
-                       depth);
+      FOut << Indented(DisassembleActions(body.subspan(script.start, script.size), t.bodyOffset + script.start), depth);
     }
     if (t.code == tag::DefineSprite) DumpSprite(t, timeline.depth + 1);
     if (t.code == tag::ShowFrame) ++timeline.frame;

@@ -42,8 +42,8 @@ Tag ReadTag(ByteReader& in, const std::string& container) {
     size = in.U32();
   }
   if (size > in.left())
-    throw FormatError(DescribeTag(t) + " runs past " + container + " (declares " + std::to_string(size) +
-                          " bytes, " + std::to_string(in.left()) + " remain)",
+    throw FormatError(DescribeTag(t) + " runs past " + container + " (declares " + std::to_string(size) + " bytes, " +
+                          std::to_string(in.left()) + " remain)",
                       t.offset);
   t.bodyOffset = in.offset();
   auto bytes = in.Take(size);
@@ -76,16 +76,16 @@ Bytes Inflate(std::span<const std::uint8_t> compressed, std::uint32_t expected) 
   std::string zlibMessage = z.msg ? z.msg : "";
   inflateEnd(&z);
   if (out.size() > expected)
-    throw FormatError("compressed body inflates to more than the " + std::to_string(expected) +
-                      " bytes the header declares",
-                      kHeaderBytes + expected);
+    throw FormatError(
+        "compressed body inflates to more than the " + std::to_string(expected) + " bytes the header declares",
+        kHeaderBytes + expected);
   if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR)
     throw FormatError("compressed body is damaged" + (zlibMessage.empty() ? "" : " (" + zlibMessage + ")") + " after " +
-                      std::to_string(out.size()) + " bytes",
+                          std::to_string(out.size()) + " bytes",
                       kHeaderBytes + out.size());
   if (rc != Z_STREAM_END || out.size() != expected)
     throw FormatError("compressed body ends after " + std::to_string(out.size()) + " of the " +
-                      std::to_string(expected) + " bytes the header declares",
+                          std::to_string(expected) + " bytes the header declares",
                       kHeaderBytes + out.size());
   return out;
 }
@@ -94,8 +94,7 @@ Bytes Inflate(std::span<const std::uint8_t> compressed, std::uint32_t expected) 
 
 SwfTagReader::SwfTagReader(std::span<const std::uint8_t> data) {
   if (data.size() < kHeaderBytes)
-    throw FormatError("file of " + std::to_string(data.size()) + " bytes is too short for an SWF header",
-                      data.size());
+    throw FormatError("file of " + std::to_string(data.size()) + " bytes is too short for an SWF header", data.size());
   if (data[0] == 'Z' && data[1] == 'W' && data[2] == 'S')
     throw FormatError("LZMA-compressed (ZWS) movies are not supported; save the movie as FWS or CWS", 0);
   if ((data[0] != 'F' && data[0] != 'C') || data[1] != 'W' || data[2] != 'S')

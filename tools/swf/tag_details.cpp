@@ -56,12 +56,20 @@ void SkipFilterList(ByteReader& in) {
     size_t at = in.offset();
     unsigned kind = in.U8();
     switch (kind) {
-      case 0: in.Take(23); break;  // drop shadow
-      case 1: in.Take(9); break;   // blur
-      case 2: in.Take(15); break;  // glow
-      case 3: in.Take(27); break;  // bevel
-      case 4:                      // gradient glow
-      case 7: {                    // gradient bevel
+      case 0:  // drop shadow
+        in.Take(23);
+        break;
+      case 1:  // blur
+        in.Take(9);
+        break;
+      case 2:  // glow
+        in.Take(15);
+        break;
+      case 3:  // bevel
+        in.Take(27);
+        break;
+      case 4:    // gradient glow
+      case 7: {  // gradient bevel
         unsigned colors = in.U8();
         in.Take(colors * 5 + 19);
         break;
@@ -71,7 +79,9 @@ void SkipFilterList(ByteReader& in) {
         in.Take(8 + 4 * x * y + 5);
         break;
       }
-      case 6: in.Take(80); break;  // colour matrix
+      case 6:  // colour matrix
+        in.Take(80);
+        break;
       default:
         throw FormatError("unknown filter kind " + std::to_string(kind), at);
     }
@@ -125,9 +135,9 @@ void ReadPlaceObject(ByteReader& in, bool third, int version, TagDetails& d) {
   if (flags & 0x40) s << " clip depth " << in.U16();
   d.summary = s.str();
   if (flags2 & 0x01) SkipFilterList(in);
-  if (flags2 & 0x02) in.U8();  // blend mode
-  if (flags2 & 0x04) in.U8();  // bitmap cache
-  if (flags2 & 0x20) in.U8();  // visible
+  if (flags2 & 0x02) in.U8();   // blend mode
+  if (flags2 & 0x04) in.U8();   // bitmap cache
+  if (flags2 & 0x20) in.U8();   // visible
   if (flags2 & 0x40) in.U32();  // background colour
   if (flags & 0x80) ReadClipActions(in, version, d);
 }
@@ -166,9 +176,9 @@ void ReadButton2(ByteReader& in, TagDetails& d) {
                           in.base() + start);
       end = start + next;
     }
-    d.scripts.push_back({"on(" + ButtonConditionNames(static_cast<std::uint16_t>(conditions)) + ") conditions " +
-                             Hex(conditions, 4),
-                         in.pos(), end - in.pos()});
+    d.scripts.push_back(
+        {"on(" + ButtonConditionNames(static_cast<std::uint16_t>(conditions)) + ") conditions " + Hex(conditions, 4),
+         in.pos(), end - in.pos()});
     if (next == 0) break;
     in.seek(end);
   }
@@ -199,21 +209,34 @@ std::string AbcSummary(ByteReader& in, bool named) {
 }  // namespace
 
 std::string ClipEventNames(std::uint32_t flags) {
-  static constexpr std::pair<std::uint32_t, const char*> kNames[] = {
-      {0x1, "load"},          {0x2, "enterFrame"},  {0x4, "unload"},          {0x8, "mouseMove"},
-      {0x10, "mouseDown"},    {0x20, "mouseUp"},    {0x40, "keyDown"},        {0x80, "keyUp"},
-      {0x100, "data"},        {0x200, "initialize"}, {0x400, "press"},        {0x800, "release"},
-      {0x1000, "releaseOutside"}, {0x2000, "rollOver"}, {0x4000, "rollOut"}, {0x8000, "dragOver"},
-      {0x10000, "dragOut"},   {kKeyPressEvent, "keyPress"}, {0x40000, "construct"}};
+  static constexpr std::pair<std::uint32_t, const char*> kNames[] = {{0x1, "load"},
+                                                                     {0x2, "enterFrame"},
+                                                                     {0x4, "unload"},
+                                                                     {0x8, "mouseMove"},
+                                                                     {0x10, "mouseDown"},
+                                                                     {0x20, "mouseUp"},
+                                                                     {0x40, "keyDown"},
+                                                                     {0x80, "keyUp"},
+                                                                     {0x100, "data"},
+                                                                     {0x200, "initialize"},
+                                                                     {0x400, "press"},
+                                                                     {0x800, "release"},
+                                                                     {0x1000, "releaseOutside"},
+                                                                     {0x2000, "rollOver"},
+                                                                     {0x4000, "rollOut"},
+                                                                     {0x8000, "dragOver"},
+                                                                     {0x10000, "dragOut"},
+                                                                     {kKeyPressEvent, "keyPress"},
+                                                                     {0x40000, "construct"}};
   std::string names = BitNames(flags, kNames);
   return names.empty() ? "none" : names;
 }
 
 std::string ButtonConditionNames(std::uint16_t conditions) {
   static constexpr std::pair<std::uint32_t, const char*> kNames[] = {
-      {0x1, "rollOver"},       {0x2, "rollOut"}, {0x4, "press"},           {0x8, "release"},
-      {0x10, "dragOut"},       {0x20, "dragOver"}, {0x40, "releaseOutside"}, {0x80, "idleToOverDown"},
-      {0x100, "overDownToIdle"}};
+      {0x1, "rollOver"},        {0x2, "rollOut"},         {0x4, "press"},
+      {0x8, "release"},         {0x10, "dragOut"},        {0x20, "dragOver"},
+      {0x40, "releaseOutside"}, {0x80, "idleToOverDown"}, {0x100, "overDownToIdle"}};
   std::string names = BitNames(conditions, kNames);
   if (unsigned key = conditions >> 9) names.append(names.empty() ? "" : ", ").append("keyPress " + std::to_string(key));
   return names.empty() ? "none" : names;

@@ -1,5 +1,6 @@
-// The movie reader and `gkswf dump` on any bytes: they either work or throw FormatError. A
-// movie that reads is written again and must read back to the same header and tags.
+// The movie reader and `gkswf dump` on any bytes: they either work or throw FormatError naming
+// the offset of the fault. A movie that reads is written again and must read back to the same
+// header and tags.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::span<const std::uint8_t> bytes(data, size);
   try {
     gk::swf::DumpSwf(bytes);
-  } catch (const gk::swf::FormatError&) {
+  } catch (const gk::swf::FormatError& e) {
+    Check(e.offset() != gk::swf::FormatError::kNoOffset);  // every fault is placed in the movie
   }
   gk::swf::SwfFile swf;
   try {

@@ -12,12 +12,14 @@
 #include "swf/compiler.h"
 #include "swf/disassembler.h"
 #include "swf/embed.h"
+#include "swf/swf_reader.h"
 
 namespace {
 
 constexpr const char* kHelp = R"(usage:
   gkswf compile IN.as -o OUT.swf       compile a source file into a one-frame movie
-  gkswf dump MOVIE.swf                 print header, tags and disassembled frame scripts
+  gkswf dump MOVIE.swf                 print header, tags and the disassembled scripts of frames,
+                                       sprites, init actions, buttons and clip events
   gkswf embed FILE -o OUT.cpp --symbol NAME
                                        write C++ source defining `const std::uint8_t NAME[]`
                                        and `const std::size_t NAMESize` (NAME may be qualified)
@@ -108,7 +110,10 @@ int Dump(const Args& args) {
   try {
     gk::swf::DumpSwf({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}, std::cout);
   } catch (const gk::swf::FormatError& e) {
-    std::cerr << args.positional[0] << ": error: " << e.what() << "\n";
+    std::cout.flush();
+    std::cerr << "gkswf: bad movie";
+    if (e.offset() != gk::swf::FormatError::kNoOffset) std::cerr << " at offset " << gk::swf::HexOffset(e.offset());
+    std::cerr << ": " << e.what() << "\n";
     return 1;
   }
   return 0;

@@ -78,9 +78,7 @@ TEST_F(GkswfCli, NamesWhereAMovieOrSourceIsBroken) {
   // A 20 by 20 twip movie whose SetBackgroundColor tag (offset 16) holds one byte.
   auto movie = Write("short.swf", std::string("FWS\x08\x13\0\0\0\x30\x0a\x00\xa0\x00\x0c\x01\x00\x41\x02\xff", 19));
   EXPECT_EQ(Run("dump " + movie.string()), 1);
-  EXPECT_EQ(FErr, movie.string() +
-                      ": error: SetBackgroundColor tag (code 9) at offset 16, body of 1 byte: unexpected end of "
-                      "data at byte 1\n");
+  EXPECT_EQ(FErr, "gkswf: bad movie at offset 0x13: SetBackgroundColor tag (code 9) at 0x10: unexpected end of data\n");
   auto source = Write("deep.as", "var a;\nvar x = " + std::string(3000, '[') + std::string(3000, ']') + ";\n");
   EXPECT_EQ(Run("compile " + source.string() + " -o " + (FDir / "deep.swf").string()), 1);
   EXPECT_EQ(FErr, source.string() + ":2: error: nested more than 200 levels deep\n");

@@ -7,7 +7,6 @@
 
 #include "compile_and_run.h"
 #include "swf/bit_stream.h"
-#include "swf/disassembler.h"
 #include "swf/errors.h"
 #include "swf/embed.h"
 #include "swf/swf_writer.h"
@@ -69,65 +68,6 @@ TEST(SwfFormat, ReaderRejectsWhatIsNotAMovie) {
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     EXPECT_THROW(ReadSwf(bytes), FormatError);
-  }
-}
-
-// A 20 by 20 twip FWS movie of these tags; its first tag starts at offset 16.
-Bytes MovieOf(const std::vector<Tag>& tags, bool compressed = false) {
-  return WriteSwf({compressed, 8, Rect{0, 20, 0, 20}, 12, 1}, tags);
-}
-
-Bytes WithLength(Bytes movie, std::uint32_t length) {
-  SetU32(movie, 4, length);
-  return movie;
-}
-
-TEST(SwfFormat, MalformedMoviesAreReportedByWhatAndWhere) {
-  const Tag end{tag::End, {}};
-  Bytes good = MovieOf({end});
-  Bytes cutCompressed = MovieOf({TagOfSize(777, 300), end}, true);
-  cutCompressed.resize(10);  // the zlib header only
-  Bytes overlong = WithLength(MovieOf({TagOfSize(777, 300), end}, true), 20);
-  Bytes tagPastEnd = MovieOf({TagOfSize(tag::DoAction, 70), end});
-  Bytes tagCut = WithLength(MovieOf({}), 17);
-  tagCut.push_back(0x40);
-  const std::pair<Bytes, std::string> cases[] = {
-      {{'F', 'W', 'S', 8, 9}, "file of 5 bytes is too short for an SWF header"},
-      {WithLength(good, 12), "movie header at offset 8 is cut short"},
-      {WithLength(good, 40), "file of 18 bytes is shorter than the 40 its header declares"},
-      {WithLength(good, 0xFFFFFFFF), "file length 4294967295 at offset 4 is over the limit of 16777216 bytes"},
-      {WithLength(MovieOf({end}, true), (16u << 20) + 1),
-       "file length 16777217 at offset 4 is over the limit of 16777216 bytes"},
-      {{'C', 'W', 'S', 8, 40, 0, 0, 0, 1, 2, 3, 4, 5},
-       "compressed body is damaged (incorrect header check) after 0 bytes"},
-      {cutCompressed, "compressed body ends after 0 of the 316 bytes the header declares"},
-      {overlong, "compressed body inflates to more than the 12 bytes the header declares"},
-      {tagCut, "tag header at offset 16 is cut short"},
-      {WithLength(Bytes(tagPastEnd.begin(), tagPastEnd.begin() + 76), 76),
-       "DoAction tag (code 12) at offset 16: declares 70 bytes but only 54 remain"},
-      {MovieOf({Tag{tag::SetBackgroundColor, {0xFF}}, end}),
-       "SetBackgroundColor tag (code 9) at offset 16, body of 1 byte: unexpected end of data at byte 1"},
-      {MovieOf({Tag{tag::FileAttributes, {0, 0}}, end}),
-       "FileAttributes tag (code 69) at offset 16, body of 2 bytes: unexpected end of data at byte 2"},
-      {MovieOf({Tag{tag::ShowFrame, {}}, Tag{tag::DefineShape, {1, 0, 0xF8}}, end}),
-       "DefineShape tag (code 2) at offset 18, body of 3 bytes: unexpected end of data at byte 3"},
-      {MovieOf({Tag{tag::PlaceObject2, {2, 1}}, end}),
-       "PlaceObject2 tag (code 26) at offset 16, body of 2 bytes: unexpected end of data at byte 2"},
-      {MovieOf({Tag{tag::DoAction, {0x96, 5, 0, 0}}, end}),
-       "DoAction tag (code 12) at offset 16, body of 4 bytes: action at 0 runs past the block"},
-      {MovieOf({Tag{tag::DoAction, {0x96, 1, 0, 42}}, end}),
-       "DoAction tag (code 12) at offset 16, body of 4 bytes: unknown push value type 42"},
-  };
-  for (const auto& [movie, message] : cases) {
-    SCOPED_TRACE(message);
-    try {
-      DumpSwf(movie);
-      ADD_FAILURE() << "dumped without error";
-    } catch (const FormatError& e) {
-      EXPECT_EQ(e.what(), message);
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << "internal error: " << e.what();
-    }
   }
 }
 

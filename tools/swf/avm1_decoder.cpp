@@ -5,8 +5,14 @@
 namespace gk::swf {
 namespace {
 
-PushValue ReadPushValue(ByteReader& in, const std::vector<std::string>& pool) {
+// Each push of a pooled constant holds a copy of its string, so a short block that pushes a
+// long constant many times would grow without bound; past this much copied text the block is
+// refused.
+constexpr size_t kMaxPooledTextCopied = 16u << 20;
+
+PushValue ReadPushValue(ByteReader& in, const std::vector<std::string>& pool, size_t& pooledTextLeft) {
   PushValue v;
+  size_t at = in.offset();
   v.type = static_cast<op::PushType>(in.U8());
   switch (v.type) {
     case op::PushType::String:
@@ -34,21 +40,27 @@ PushValue ReadPushValue(ByteReader& in, const std::vector<std::string>& pool) {
     case op::PushType::Constant16:
       v.index = v.type == op::PushType::Constant8 ? in.U8() : in.U16();
       if (v.index >= pool.size())
-        throw FormatError("push of constant " + std::to_string(v.index) + " outside the pool");
+        throw FormatError("push of constant " + std::to_string(v.index) + " outside the pool", at);
+      if (pool[v.index].size() > pooledTextLeft)
+        throw FormatError(
+            "pushes of pooled constants copy more than " + std::to_string(kMaxPooledTextCopied >> 20) + " MiB of text",
+            at);
+      pooledTextLeft -= pool[v.index].size();
       v.text = pool[v.index];
       break;
     default:
-      throw FormatError("unknown push value type " + std::to_string(static_cast<int>(v.type)));
+      throw FormatError("unknown push value type " + std::to_string(static_cast<int>(v.type)), at);
   }
   return v;
 }
 
 }  // namespace
 
-std::vector<Action> DecodeActions(std::span<const std::uint8_t> block) {
+std::vector<Action> DecodeActions(std::span<const std::uint8_t> block, size_t base) {
   std::vector<Action> actions;
   std::vector<std::string> pool;
-  ByteReader in(block);
+  size_t pooledTextLeft = kMaxPooledTextCopied;
+  ByteReader in(block, 0, base);
   while (!in.atEnd()) {
     Action a;
     a.offset = in.pos();
@@ -56,8 +68,12 @@ std::vector<Action> DecodeActions(std::span<const std::uint8_t> block) {
     size_t length = a.code >= 0x80 ? in.U16() : 0;
     size_t payloadStart = in.pos();
     a.next = payloadStart + length;
-    if (a.next > block.size()) throw FormatError("action at " + std::to_string(a.offset) + " runs past the block");
-    ByteReader p(block.first(a.next), payloadStart);
+    if (a.next > block.size())
+      throw FormatError("action at " + std::to_string(a.offset) + " runs past the block (declares " +
+                            std::to_string(length) + " bytes, " + std::to_string(block.size() - payloadStart) +
+                            " remain)",
+                        base + a.offset);
+    ByteReader p(block.first(a.next), payloadStart, base);
     switch (a.code) {
       case op::ConstantPool: {
         unsigned count = p.U16();
@@ -66,7 +82,7 @@ std::vector<Action> DecodeActions(std::span<const std::uint8_t> block) {
         break;
       }
       case op::Push:
-        while (!p.atEnd()) a.values.push_back(ReadPushValue(p, pool));
+        while (!p.atEnd()) a.values.push_back(ReadPushValue(p, pool, pooledTextLeft));
         break;
       case op::Jump:
       case op::If:

@@ -33,7 +33,8 @@ struct Action {
 };
 
 // Reads actions until ActionEnd (included) or the end of the data. Constant references in
-// pushes are resolved against the last ConstantPool seen. Throws FormatError on bad payloads.
-std::vector<Action> DecodeActions(std::span<const std::uint8_t> block);
+// pushes are resolved against the last ConstantPool seen. Throws FormatError on bad payloads,
+// with the offset in the movie counted from `base`, where the block starts.
+std::vector<Action> DecodeActions(std::span<const std::uint8_t> block, size_t base = 0);
 
 }  // namespace gk::swf

@@ -43,12 +43,18 @@ inline void PutAvm1Double(Bytes& b, double d) {
   PutU32(b, static_cast<std::uint32_t>(bits));
 }
 
-// Sequential reader over a byte range; every read past the end throws FormatError.
+// Sequential reader over a byte range; every read past the end throws FormatError. `base` is
+// where the range starts in the whole movie, so that errors name an offset in the movie.
 class ByteReader {
  public:
-  explicit ByteReader(std::span<const std::uint8_t> data, size_t pos = 0) : FData(data), FPos(pos) {}
+  explicit ByteReader(std::span<const std::uint8_t> data, size_t pos = 0, size_t base = 0)
+      : FData(data), FPos(pos), FBase(base) {}
 
   size_t pos() const { return FPos; }
+  // The position in the whole movie.
+  size_t offset() const { return FBase + FPos; }
+  size_t base() const { return FBase; }
+  size_t left() const { return FPos < FData.size() ? FData.size() - FPos : 0; }
   void seek(size_t pos) { FPos = pos; }
   size_t size() const { return FData.size(); }
   bool atEnd() const { return FPos >= FData.size(); }
@@ -96,10 +102,11 @@ class ByteReader {
 
  private:
   void Need(size_t n) const {
-    if (FPos + n > FData.size()) throw FormatError("unexpected end of data at byte " + std::to_string(FPos));
+    if (n > left()) throw FormatError("unexpected end of data", offset());
   }
   std::span<const std::uint8_t> FData;
   size_t FPos;
+  size_t FBase;
 };
 
 }  // namespace gk::swf

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "avm1_decoder.h"
-#include "swf_reader.h"
 
 namespace gk::swf {
 namespace {
@@ -90,47 +89,12 @@ std::string FormatOperands(const Action& a) {
   return out;
 }
 
-std::string TagSummary(const Tag& t) {
-  ByteReader in(t.body);
-  std::ostringstream s;
-  switch (t.code) {
-    case tag::FileAttributes: {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "0x%08x", in.U32());
-      s << " flags " << buf;
-      break;
-    }
-    case tag::SetBackgroundColor: {
-      char buf[16];
-      unsigned r = in.U8(), g = in.U8(), b = in.U8();
-      std::snprintf(buf, sizeof buf, "#%02X%02X%02X", r, g, b);
-      s << " " << buf;
-      break;
-    }
-    case tag::DefineShape: {
-      unsigned id = in.U16();
-      Rect r = ReadRect(in);
-      s << " id " << id << " bounds " << r.xMin << " " << r.yMin << " " << r.xMax << " " << r.yMax << " twips";
-      break;
-    }
-    case tag::PlaceObject2: {
-      in.U8();
-      unsigned depth = in.U16();
-      s << " depth " << depth << " character " << in.U16();
-      break;
-    }
-    default:
-      break;
-  }
-  return s.str();
-}
-
 }  // namespace
 
-std::string DisassembleActions(std::span<const std::uint8_t> block) {
+std::string DisassembleActions(std::span<const std::uint8_t> block, size_t base) {
   std::ostringstream out;
   std::vector<size_t> bodyEnds;
-  for (const Action& a : DecodeActions(block)) {
+  for (const Action& a : DecodeActions(block, base)) {
     while (!bodyEnds.empty() && a.offset >= bodyEnds.back()) {
       bodyEnds.pop_back();
       out << "        " << std::string(bodyEnds.size() * 2, ' ') << "}\n";
@@ -144,31 +108,6 @@ std::string DisassembleActions(std::span<const std::uint8_t> block) {
     bodyEnds.pop_back();
     out << "        " << std::string(bodyEnds.size() * 2, ' ') << "}\n";
   }
-  return out.str();
-}
-
-void DumpSwf(std::span<const std::uint8_t> movie, std::ostream& out) {
-  SwfTagReader reader(movie);
-  const SwfHeader& h = reader.header();
-  out << "signature " << (h.compressed ? "CWS" : "FWS") << "  version " << h.version << "  file length "
-      << reader.length() << "\n";
-  out << "stage " << h.frame.xMin << " " << h.frame.yMin << " " << h.frame.xMax << " " << h.frame.yMax << " twips ("
-      << (h.frame.xMax - h.frame.xMin) / 20.0 << " x " << (h.frame.yMax - h.frame.yMin) / 20.0 << " pixels)\n";
-  out << "frame rate " << h.frameRate << "  frames " << h.frameCount << "\n";
-  for (Tag t; reader.Next(t);) {
-    try {
-      out << tag::Name(t.code) << " (" << t.code << ") length " << t.body.size() << TagSummary(t) << "\n";
-      if (t.code == tag::DoAction) out << DisassembleActions(t.body);
-    } catch (const FormatError& e) {
-      std::string size = std::to_string(t.body.size()) + (t.body.size() == 1 ? " byte" : " bytes");
-      throw FormatError(DescribeTag(t) + ", body of " + size + ": " + e.what());
-    }
-  }
-}
-
-std::string DumpSwf(std::span<const std::uint8_t> movie) {
-  std::ostringstream out;
-  DumpSwf(movie, out);
   return out.str();
 }
 

@@ -9,10 +9,15 @@
 
 namespace gk::swf {
 
-std::string DisassembleActions(std::span<const std::uint8_t> block);
+// One line per action, offsets within the block. Errors name offsets counted from `base`, where
+// the block starts in the movie.
+std::string DisassembleActions(std::span<const std::uint8_t> block, size_t base = 0);
 
-// Throws FormatError for unreadable movies, naming the tag and its offset. The stream form
-// writes as it reads, holding one tag at a time.
+// Header, then every tag (those inside sprites indented under their DefineSprite) with a
+// summary of its fields and the listing of each action block it carries: frame actions, init
+// actions, button and clip-event scripts. Throws FormatError for unreadable movies, with the
+// offset of the fault and a message naming the tag (and sprite) it is in. The stream form
+// writes as it reads, holding one top-level tag at a time.
 void DumpSwf(std::span<const std::uint8_t> movie, std::ostream& out);
 std::string DumpSwf(std::span<const std::uint8_t> movie);
 

@@ -2,6 +2,7 @@
 // Errors of the tool chain. A compile error names the source file and line so editors can jump
 // there; a format error says why a movie cannot be read.
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -20,10 +21,19 @@ class CompileError : public std::runtime_error {
   int FLine;
 };
 
-// A movie that cannot be read (bad signature, truncated tag, broken zlib stream).
+// A movie that cannot be read (bad signature, truncated tag, broken zlib stream). The offset,
+// when known, is where in the movie (as uncompressed) the reader found the fault.
 class FormatError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  static constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
+
+  explicit FormatError(const std::string& message, std::size_t offset = kNoOffset)
+      : std::runtime_error(message), FOffset(offset) {}
+
+  std::size_t offset() const { return FOffset; }
+
+ private:
+  std::size_t FOffset;
 };
 
 }  // namespace gk::swf

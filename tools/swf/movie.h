@@ -17,19 +17,35 @@ enum : std::uint16_t {
   ShowFrame = 1,
   DefineShape = 2,
   SetBackgroundColor = 9,
+  DefineButton = 7,
   DoAction = 12,
   PlaceObject2 = 26,
+  DefineButton2 = 34,
+  DefineSprite = 39,
+  FrameLabel = 43,
+  ExportAssets = 56,
+  ImportAssets = 57,
+  DoInitAction = 59,
   FileAttributes = 69,
+  PlaceObject3 = 70,
+  ImportAssets2 = 71,
+  DoAbcDefine = 72,
+  SymbolClass = 76,
+  Metadata = 77,
+  DoAbc = 82,
+  DefineBinaryData = 87,
 };
-// Name of a tag code ("DoAction"), or "Tag<n>" for codes this tool chain does not know.
+// Name of a tag code ("DoAction"), or "Tag<n>" for codes no SWF version defines.
 std::string Name(std::uint16_t code);
 }  // namespace tag
 
 struct Tag {
   std::uint16_t code = 0;
   Bytes body;
-  // Where the tag's header starts in the movie as uncompressed (set by the reader; errors name it).
+  // Where the tag's header and its body start in the movie as uncompressed (set by the reader;
+  // errors name them).
   size_t offset = 0;
+  size_t bodyOffset = 0;
 };
 
 // Coordinates are in twips (1/20 pixel), as the file stores them.

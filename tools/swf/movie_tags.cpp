@@ -7,27 +7,6 @@
 
 namespace gk::swf {
 
-std::string tag::Name(std::uint16_t code) {
-  switch (code) {
-    case End:
-      return "End";
-    case ShowFrame:
-      return "ShowFrame";
-    case DefineShape:
-      return "DefineShape";
-    case SetBackgroundColor:
-      return "SetBackgroundColor";
-    case DoAction:
-      return "DoAction";
-    case PlaceObject2:
-      return "PlaceObject2";
-    case FileAttributes:
-      return "FileAttributes";
-    default:
-      return "Tag" + std::to_string(code);
-  }
-}
-
 namespace {
 
 struct Point {

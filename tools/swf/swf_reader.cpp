@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "bit_stream.h"
 
@@ -19,8 +20,35 @@ Rect ReadRect(ByteReader& in) {
   return r;
 }
 
+std::string HexOffset(size_t offset) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%zX", offset);
+  return buf;
+}
+
 std::string DescribeTag(const Tag& t) {
-  return tag::Name(t.code) + " tag (code " + std::to_string(t.code) + ") at offset " + std::to_string(t.offset);
+  return tag::Name(t.code) + " tag (code " + std::to_string(t.code) + ") at " + HexOffset(t.offset);
+}
+
+Tag ReadTag(ByteReader& in, const std::string& container) {
+  Tag t;
+  t.offset = in.offset();
+  if (in.left() < 2) throw FormatError("tag header at " + HexOffset(t.offset) + " is cut short", in.offset());
+  std::uint16_t codeAndLength = in.U16();
+  t.code = static_cast<std::uint16_t>(codeAndLength >> 6);
+  std::uint32_t size = codeAndLength & 0x3F;
+  if (size == 0x3F) {
+    if (in.left() < 4) throw FormatError("tag header at " + HexOffset(t.offset) + " is cut short", in.offset());
+    size = in.U32();
+  }
+  if (size > in.left())
+    throw FormatError(DescribeTag(t) + " runs past " + container + " (declares " + std::to_string(size) + " bytes, " +
+                          std::to_string(in.left()) + " remain)",
+                      t.offset);
+  t.bodyOffset = in.offset();
+  auto bytes = in.Take(size);
+  t.body.assign(bytes.begin(), bytes.end());
+  return t;
 }
 
 namespace {
@@ -31,7 +59,7 @@ constexpr size_t kHeaderBytes = 8;
 // really yields, so a header that declares much more than the stream holds costs nothing.
 Bytes Inflate(std::span<const std::uint8_t> compressed, std::uint32_t expected) {
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) throw FormatError("cannot start inflating the compressed body");
+  if (inflateInit(&z) != Z_OK) throw FormatError("cannot start inflating the compressed body", kHeaderBytes);
   Bytes out;
   z.next_in = const_cast<Bytef*>(compressed.data());
   z.avail_in = static_cast<uInt>(compressed.size());
@@ -48,63 +76,39 @@ Bytes Inflate(std::span<const std::uint8_t> compressed, std::uint32_t expected) 
   std::string zlibMessage = z.msg ? z.msg : "";
   inflateEnd(&z);
   if (out.size() > expected)
-    throw FormatError("compressed body inflates to more than the " + std::to_string(expected) +
-                      " bytes the header declares");
+    throw FormatError(
+        "compressed body inflates to more than the " + std::to_string(expected) + " bytes the header declares",
+        kHeaderBytes + expected);
   if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR)
     throw FormatError("compressed body is damaged" + (zlibMessage.empty() ? "" : " (" + zlibMessage + ")") + " after " +
-                      std::to_string(out.size()) + " bytes");
+                          std::to_string(out.size()) + " bytes",
+                      kHeaderBytes + out.size());
   if (rc != Z_STREAM_END || out.size() != expected)
     throw FormatError("compressed body ends after " + std::to_string(out.size()) + " of the " +
-                      std::to_string(expected) + " bytes the header declares");
+                          std::to_string(expected) + " bytes the header declares",
+                      kHeaderBytes + out.size());
   return out;
-}
-
-// Runs `read` on `in`, which only fails when the data ends: the error names `what` and the
-// offset where it started.
-template <class Read>
-auto Reading(const std::string& what, ByteReader& in, Read read) {
-  size_t start = in.pos();
-  try {
-    return read();
-  } catch (const FormatError&) {
-    throw FormatError(what + " at offset " + std::to_string(kHeaderBytes + start) + " is cut short");
-  }
-}
-
-Tag ReadTag(ByteReader& in) {
-  Tag t;
-  t.offset = kHeaderBytes + in.pos();
-  std::uint32_t size = Reading("tag header", in, [&] {
-    std::uint16_t codeAndLength = in.U16();
-    t.code = static_cast<std::uint16_t>(codeAndLength >> 6);
-    std::uint32_t n = codeAndLength & 0x3F;
-    return n == 0x3F ? in.U32() : n;
-  });
-  size_t left = in.size() - in.pos();
-  if (size > left)
-    throw FormatError(DescribeTag(t) + ": declares " + std::to_string(size) + " bytes but only " +
-                      std::to_string(left) + " remain");
-  auto bytes = in.Take(size);
-  t.body.assign(bytes.begin(), bytes.end());
-  return t;
 }
 
 }  // namespace
 
 SwfTagReader::SwfTagReader(std::span<const std::uint8_t> data) {
   if (data.size() < kHeaderBytes)
-    throw FormatError("file of " + std::to_string(data.size()) + " bytes is too short for an SWF header");
+    throw FormatError("file of " + std::to_string(data.size()) + " bytes is too short for an SWF header", data.size());
+  if (data[0] == 'Z' && data[1] == 'W' && data[2] == 'S')
+    throw FormatError("LZMA-compressed (ZWS) movies are not supported; save the movie as FWS or CWS", 0);
   if ((data[0] != 'F' && data[0] != 'C') || data[1] != 'W' || data[2] != 'S')
-    throw FormatError("not an FWS or CWS movie (signature at offset 0)");
+    throw FormatError("not an FWS or CWS movie (the signature is wrong)", 0);
   FHeader.compressed = data[0] == 'C';
   FHeader.version = data[3];
   ByteReader lengthReader(data, 4);
   FLength = lengthReader.U32();
   if (FLength < kHeaderBytes)
-    throw FormatError("file length " + std::to_string(FLength) + " at offset 4 is shorter than the header");
+    throw FormatError("file length " + std::to_string(FLength) + " is shorter than the header", 4);
   if (FLength > kMaxMovieBytes)
-    throw FormatError("file length " + std::to_string(FLength) + " at offset 4 is over the limit of " +
-                      std::to_string(kMaxMovieBytes) + " bytes");
+    throw FormatError(
+        "file length " + std::to_string(FLength) + " is over the limit of " + std::to_string(kMaxMovieBytes) + " bytes",
+        4);
 
   FBody = data.subspan(kHeaderBytes);
   if (FHeader.compressed) {
@@ -112,24 +116,27 @@ SwfTagReader::SwfTagReader(std::span<const std::uint8_t> data) {
     FBody = FInflated;
   } else if (FBody.size() < FLength - kHeaderBytes) {
     throw FormatError("file of " + std::to_string(data.size()) + " bytes is shorter than the " +
-                      std::to_string(FLength) + " its header declares");
+                          std::to_string(FLength) + " its header declares",
+                      data.size());
   } else {
     FBody = FBody.first(FLength - kHeaderBytes);
   }
 
-  ByteReader in(FBody);
-  Reading("movie header", in, [&] {
+  ByteReader in(FBody, 0, kHeaderBytes);
+  try {
     FHeader.frame = ReadRect(in);
     FHeader.frameRate = in.U16() / 256.0;
     FHeader.frameCount = in.U16();
-  });
+  } catch (const FormatError& e) {
+    throw FormatError("movie header is cut short", e.offset());
+  }
   FPos = in.pos();
 }
 
 bool SwfTagReader::Next(Tag& t) {
   if (FEnded || FPos >= FBody.size()) return false;
-  ByteReader in(FBody, FPos);
-  t = ReadTag(in);
+  ByteReader in(FBody, FPos, kHeaderBytes);
+  t = ReadTag(in, "the end of the movie");
   FPos = in.pos();
   FEnded = t.code == tag::End;
   return true;

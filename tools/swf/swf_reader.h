@@ -35,14 +35,21 @@ class SwfTagReader {
   bool FEnded = false;
 };
 
-// Throws FormatError for anything that is not a readable FWS or CWS movie. Its message names
-// what was being read and the offset in the movie as uncompressed ("DoAction tag (code 12) at
-// offset 40: ...").
+// Throws FormatError for anything that is not a readable FWS or CWS movie (LZMA-compressed ZWS
+// movies included). It carries the offset in the movie as uncompressed where the fault is, and
+// its message names what was being read.
 SwfFile ReadSwf(std::span<const std::uint8_t> data);
 
 Rect ReadRect(ByteReader& in);
 
-// "DoAction tag (code 12) at offset 40": how errors name a tag.
+// "DoAction tag (code 12) at 0x28": how errors name a tag.
 std::string DescribeTag(const Tag& t);
+
+// "0x1A3": how errors write an offset.
+std::string HexOffset(size_t offset);
+
+// One tag from `in` (the movie's tags, or those of a sprite); a tag whose length runs past the
+// data throws FormatError saying it runs past `container` ("its DefineSprite").
+Tag ReadTag(ByteReader& in, const std::string& container);
 
 }  // namespace gk::swf

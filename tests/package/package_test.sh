@@ -13,6 +13,8 @@ deb=${1:-$(scripts/package)}
 tmp=$(mktemp -d /tmp/gk-package-XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# WebKit's data and cache, and the launcher's user folder, in the test's own folder.
+export XDG_DATA_HOME=$tmp/data XDG_CACHE_HOME=$tmp/cache
 
 dpkg -i "$deb" >/dev/null
 dpkg -L glimmerkit >"$tmp/files"
@@ -60,7 +62,7 @@ grep -q "Written=on the first frame" "$tmp/folder/where.ini" 2>/dev/null ||
 [ ! -e "$tmp/skins/where.ini" ] || fail "the INI file went to the skin's folder, not --folder"
 
 # The desktop entry's launcher: the demo skin, copied into the user's own folder, plays there.
-run_until "$tmp/stderr" " request " env XDG_DATA_HOME="$tmp/data" /usr/lib/glimmerkit/glimmerkit-desktop --trace
+run_until "$tmp/stderr" " request " /usr/lib/glimmerkit/glimmerkit-desktop --trace
 cmp -s /usr/share/glimmerkit/demo/skin.swf "$tmp/data/glimmerkit/gadget/skin.swf" ||
   fail "the launcher did not copy the demo skin into the user's folder"
 grep -q "<invoke name=\"SetSize\"" "$tmp/stderr" ||

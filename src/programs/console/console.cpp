@@ -56,9 +56,6 @@ std::string StateWords(const sim::SimWindow& w) {
 // The key of a movie function's scripted requests: its window and name.
 std::string FunctionKey(HWND window, const std::string& name) { return std::to_string(window) + " " + name; }
 
-// Deeper nesting than this is a script that calls itself without end.
-constexpr int kMaxNesting = 16;
-
 std::string NextWord(std::string& rest) {
   std::size_t start = rest.find_first_not_of(" \t");
   if (start == std::string::npos) {
@@ -272,21 +269,12 @@ void Console::Register(const std::string& ref, const std::string& name, const st
   sim::SimPlayer::Of(*form.flash).Register(name, [this, window, name, answer](const std::string&) {
     auto script = FSends.find(FunctionKey(window, name));
     if (script == FSends.end()) return answer;
-    if (FNesting >= kMaxNesting) throw PlayerError("the movie's functions call the host " +
-                                                   std::to_string(kMaxNesting) + " deep: no deeper");
     const std::vector<std::string> requests = script->second;  // a request may change the script
-    ++FNesting;
-    try {
-      for (const std::string& request : requests) {
-        auto* form = dynamic_cast<TMovieForm*>(FindForm(window));
-        if (!form) break;  // a request closed the window
-        SendRequest(*form, request);
-      }
-    } catch (...) {
-      --FNesting;
-      throw;
+    for (const std::string& request : requests) {
+      auto* form = dynamic_cast<TMovieForm*>(FindForm(window));
+      if (!form) break;  // a request freed the window
+      SendRequest(*form, request);
     }
-    --FNesting;
     return answer;
   });
 }

@@ -51,7 +51,6 @@ class Console {
   std::unique_ptr<Host> FHost;
   // The requests a movie function sends when the host calls it, by "<handle> <name>".
   std::map<std::string, std::vector<std::string>> FSends;
-  int FNesting = 0;  // scripted functions now running, one inside another
 };
 
 // "@<handle>" of a movie window's player control of the running host, or "@?" when no window

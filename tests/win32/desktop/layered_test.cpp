@@ -54,7 +54,8 @@ TEST_F(LayeredTest, SeeThroughWhereNothingIsDrawn) {
   DrawHalfRed(w, kSize);
   FDesktop->ShowWindow(w, SW_SHOW);
   EXPECT_TRUE(PumpUntil([] { return Near(ScreenPixel(320, 350), kRed); })) << std::hex << ScreenPixel(320, 350);
-  EXPECT_TRUE(Near(ScreenPixel(380, 350), kRoot)) << std::hex << ScreenPixel(380, 350);
+  // The compositor may show the window whole for a moment before it blends it.
+  EXPECT_TRUE(PumpUntil([] { return Near(ScreenPixel(380, 350), kRoot); })) << std::hex << ScreenPixel(380, 350);
 }
 
 // The extended style added later, as the desktop-pinning commands do, makes a window layered.
@@ -66,7 +67,8 @@ TEST_F(LayeredTest, AWindowMadeLayeredLater) {
   FDesktop->ShowWindow(w, SW_SHOW);
   FDesktop->SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
   EXPECT_TRUE(PumpUntil([] { return Near(ScreenPixel(510, 240), kRed); })) << std::hex << ScreenPixel(510, 240);
-  EXPECT_TRUE(Near(ScreenPixel(570, 240), kRoot)) << std::hex << ScreenPixel(570, 240);
+  // The compositor may show the window whole for a moment before it blends it.
+  EXPECT_TRUE(PumpUntil([] { return Near(ScreenPixel(570, 240), kRoot); })) << std::hex << ScreenPixel(570, 240);
 }
 
 }  // namespace

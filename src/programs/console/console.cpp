@@ -213,7 +213,7 @@ void Console::Directive(const std::string& word, std::string rest) {
       if (rest.empty() || rest[0] != '<') throw std::invalid_argument("expected a request");
       FSends[FunctionKey(form.Handle(), name)].push_back(rest);
     } else {
-      Register(ref, name, rest.empty() ? "<undefined/>" : rest);
+      Register(form, name, rest.empty() ? "<undefined/>" : rest);
     }
   } else if (word == "desktop") {
     DesktopDirective(rest);
@@ -263,8 +263,7 @@ void Console::Directive(const std::string& word, std::string rest) {
 }
 
 // The function first sends the requests scripted for it, each printing its reply, then answers.
-void Console::Register(const std::string& ref, const std::string& name, const std::string& answer) {
-  TMovieForm& form = MovieWindow(ref);
+void Console::Register(TMovieForm& form, const std::string& name, const std::string& answer) {
   HWND window = form.Handle();
   sim::SimPlayer::Of(*form.flash).Register(name, [this, window, name, answer](const std::string&) {
     auto script = FSends.find(FunctionKey(window, name));
@@ -284,10 +283,13 @@ void Console::DesktopDirective(std::string rest) {
   std::string what = NextWord(rest);
   if (what == "screen") {
     int width = IntArg(rest, "a width"), height = IntArg(rest, "a height");
+    if (width <= 0 || height <= 0) throw std::invalid_argument("expected a screen of some size");
     desk.SetScreen(width, height);
   } else if (what == "workarea") {
     int left = IntArg(rest, "left"), top = IntArg(rest, "top");
     int width = IntArg(rest, "a width"), height = IntArg(rest, "a height");
+    if (width < 0 || height < 0 || left > INT32_MAX - width || top > INT32_MAX - height)
+      throw std::invalid_argument("expected a rectangle that fits in the coordinates");
     desk.SetWorkArea({left, top, left + width, top + height});
   } else if (what == "noshell") {
     desk.RemoveShell();

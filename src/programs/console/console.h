@@ -35,7 +35,7 @@ class Console {
 
  private:
   void Directive(const std::string& word, std::string rest);
-  void Register(const std::string& ref, const std::string& name, const std::string& answer);
+  void Register(TMovieForm& form, const std::string& name, const std::string& answer);
   void DesktopDirective(std::string rest);
   void SendRequest(TMovieForm& form, const std::string& request);
   void PrintWindows();

@@ -35,16 +35,8 @@ void TThread::WaitFor() {
 }
 
 bool TThread::PauseUnlessStopped(std::chrono::milliseconds pause) {
-  // The stop wakes the pause under the pause's mutex, so a stop that comes between the check
-  // and the wait is not missed. The callback is made before the mutex is taken: it runs at once
-  // when the thread is already stopped.
-  std::stop_callback wake(FStop.get_token(), [this] {
-    std::lock_guard lock(FPauseMutex);
-    FPause.notify_all();
-  });
   std::unique_lock lock(FPauseMutex);
-  FPause.wait_for(lock, pause, [this] { return Terminated(); });
-  return Terminated();
+  return FPause.wait_for(lock, FStop.get_token(), pause, [] { return false; }) || Terminated();
 }
 
 void TThread::Synchronize(const std::function<void()>& fn) { GuiLoop::Synchronize(fn); }

@@ -55,7 +55,7 @@ class TThread {
 
   std::stop_source FStop;
   std::mutex FPauseMutex;
-  std::condition_variable FPause;  // notified only by a stop, under FPauseMutex
+  std::condition_variable_any FPause;  // never notified: only the stop token ends a pause early
   std::atomic<bool> FEnded{false};
   std::thread FThread;
 };

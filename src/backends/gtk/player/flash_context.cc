@@ -125,6 +125,8 @@ FlashContext::FlashContext(FlashContextOptions options) : FOptions(std::move(opt
   }
   FListenWatch = g_unix_fd_add(FListenFd, G_IO_IN, &FlashContext::OnListen, this);
 
+  if (!FOptions.device_font_language.empty()) FDeviceFont = FindDeviceFont(FOptions.device_font_language);
+
   if (!FOptions.optimizing_wasm_compiler) g_setenv("JSC_useOMGJIT", "0", FALSE);
   // Without compositing WebKit needs no GPU buffers to pass pages between its processes; making
   // the context would otherwise open an EGL display first (100 to 500 ms on two cores).
@@ -160,6 +162,7 @@ FlashContext::~FlashContext() {
   if (FListenFd >= 0) close(FListenFd);
   RemoveSocketFiles();
   for (auto& [k, b] : FMovies) g_bytes_unref(b);
+  if (FDeviceFontBytes) g_bytes_unref(FDeviceFontBytes);
 }
 
 WebKitWebView* FlashContext::NewWebView() {
@@ -191,6 +194,11 @@ std::string FlashContext::PageUri(int attempt) const {
   if (!FOptions.renderer.empty()) {
     gchar* value = g_uri_escape_string(FOptions.renderer.c_str(), nullptr, FALSE);
     uri += std::string("&renderer=") + value;
+    g_free(value);
+  }
+  for (const std::string& family : FDeviceFont ? FDeviceFont->families : std::vector<std::string>{}) {
+    gchar* value = g_uri_escape_string(family.c_str(), nullptr, FALSE);
+    uri += std::string("&font=") + value;
     g_free(value);
   }
   return uri;
@@ -312,6 +320,9 @@ void FlashContext::ServeScheme(WebKitURISchemeRequest* request) {
     bytes = g_bytes_new_static(blank, sizeof(blank) - 1);
   } else if (path == "/player.js") {
     bytes = g_bytes_new_static(kPlayerScript, kPlayerScriptSize);
+  } else if (path == "/font" && FDeviceFont) {
+    if (!FDeviceFontBytes) FDeviceFontBytes = LoadDeviceFont(*FDeviceFont);
+    if (FDeviceFontBytes) bytes = g_bytes_ref(FDeviceFontBytes);
   } else if (path == "/loader.swf") {
     bytes = g_bytes_new_static(kLoaderSwf, kLoaderSwfSize);
   } else if (path.rfind("/ruffle/", 0) == 0 && path.find("..") == std::string::npos) {

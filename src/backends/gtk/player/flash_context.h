@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "device_font.h"
 
 namespace gk::gtk {
 
@@ -43,6 +46,12 @@ struct FlashContextOptions {
   // Ruffle's default (wgpu on WebGL), or "webgl". The canvas costs about 15 MB less per view
   // and 25 MB less for the first, starts as fast, and draws transparent views as well.
   std::string renderer = "canvas";
+  // Device text (the "_sans", "_serif" and "_typewriter" fonts, and fonts the player lacks) is
+  // drawn with the desktop's sans-serif font for this language when one is installed that also
+  // covers Latin letters, so that text in the language shows as well as English. Empty: the
+  // player's own font, which has Latin letters only. Each page then holds a copy of the font
+  // (about 5 MB for WenQuanYi Micro Hei).
+  std::string device_font_language = "zh-cn";
   // Composite pages with OpenGL (WebKit's default) instead of painting them on the CPU.
   bool accelerated_compositing = false;
   // A page whose player has not started within start_timeout_ms (the loader movie has not
@@ -106,6 +115,8 @@ class FlashContext {
   std::map<std::string, GBytes*> FMovies;        // by path under the scheme
   std::uint64_t FNextMovie = 1;
   std::unique_ptr<PlayerPage> FSpare;
+  std::optional<DeviceFont> FDeviceFont;
+  GBytes* FDeviceFontBytes = nullptr;  // read on the first page's request
 };
 
 }  // namespace gk::gtk

@@ -234,6 +234,13 @@
       };
       const renderer = pageOptions.get("renderer");
       if (renderer) window.RufflePlayer.config.preferredRenderer = renderer;
+      // The desktop's font for device text, served by the host, under each of its family names:
+      // the player takes the first it knows the font by.
+      const fonts = pageOptions.getAll("font");
+      if (fonts.length > 0) {
+        window.RufflePlayer.config.fontSources = [SCHEME_BASE + "font"];
+        window.RufflePlayer.config.defaultFonts = { sans: fonts, serif: fonts, typewriter: fonts };
+      }
       const ruffle = window.RufflePlayer.newest();
       player = ruffle.createPlayer();
       document.body.appendChild(player);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -431,6 +432,44 @@ TEST(FlashView, TransparentViewShowsTheDesktopWhereTheMovieDrawsNothing) {
   h.view.SetTransparent(false);
   EXPECT_TRUE(RunUntil([&] { return Near(right(), kGreen); }, 5000)) << std::hex << right();
   EXPECT_TRUE(Near(left(), kRed)) << std::hex << left();
+}
+
+// How much of the screen's rectangle is dark (0 to 1).
+double DarkShare(int x, int y, int w, int h) {
+  const std::string cmd = "import -window root -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
+                          std::to_string(x) + "+" + std::to_string(y) +
+                          " png:- 2>/dev/null | convert - -colorspace gray -threshold 50% -negate -format '%[fx:mean]' info:";
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[64] = {};
+  if (p) {
+    if (!fgets(buf, sizeof buf, p)) buf[0] = 0;
+    pclose(p);
+  }
+  return std::atof(buf);
+}
+
+TEST(FlashView, DeviceTextShowsLatinAndChineseLetters) {
+  // The player's own font has Latin letters only: Chinese shows when the desktop's font is used.
+  for (const char* text : {"Hello", "\u4F60\u597D"}) {
+    Harness h(false);
+    gtk_window_set_decorated(GTK_WINDOW(h.window), FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(h.window), 200, 100);
+    gtk_window_move(GTK_WINDOW(h.window), 100, 100);
+    gtk_widget_show_all(h.window);
+    h.view.LoadMovie(test::TextMovie(text));
+    ASSERT_TRUE(h.WaitFor(Invoke("Drawn"))) << text;
+    int x = 0, y = 0;
+    double dark = 0;
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          RunUntil([] { return false; }, 100);
+          gdk_window_get_origin(gtk_widget_get_window(h.view.Widget()), &x, &y);
+          dark = DarkShare(x, y, 200, 100);
+          return dark > 0.03;
+        },
+        10000))
+        << text << ": " << dark << " of the text field is dark";
+  }
 }
 
 }  // namespace

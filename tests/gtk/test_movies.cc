@@ -90,4 +90,17 @@ Bytes RectangleMovie(int width, int height, int x, int y, int w, int h, std::uin
   return Movie({width, height, 24, background_rgb}, {R"(stop(); ExternalInterface.call("Drawn");)"}, {rectangle});
 }
 
+Bytes TextMovie(const std::string& text) {
+  return Movie({.width = 200, .height = 100}, {R"(
+    stop();
+    var format = new TextFormat();
+    format.font = "_sans";
+    format.size = 40;
+    format.color = 0x000000;
+    _root.createTextField("label", 1, 0, 0, 200, 100);
+    label.setNewTextFormat(format);
+    label.text = )" + Quoted(text) + R"(;
+    ExternalInterface.call("Drawn");)"});
+}
+
 }  // namespace gk::test

@@ -34,4 +34,8 @@ Bytes TickerMovie(double frame_rate);
 Bytes RectangleMovie(int width, int height, int x, int y, int w, int h, std::uint32_t rgb,
                      std::uint32_t background_rgb);
 
+// A 200 by 100 white stage with a text field over all of it showing text in black, 40 pixels
+// high, in the device font "_sans"; calls Drawn() in its first frame.
+Bytes TextMovie(const std::string& text);
+
 }  // namespace gk::test

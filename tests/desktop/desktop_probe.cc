@@ -226,6 +226,20 @@ std::uint32_t ScreenPixel(int x, int y) {
   return static_cast<std::uint32_t>(p & 0xFFFFFF);
 }
 
+double DarkShare(int x, int y, int width, int height) {
+  XImage* image = XGetImage(X(), DefaultRootWindow(X()), x, y, width, height, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  int dark = 0;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const unsigned long p = XGetPixel(image, column, row);
+      if ((p & 0x808080) == 0) ++dark;
+    }
+  }
+  XDestroyImage(image);
+  return static_cast<double>(dark) / (width * height);
+}
+
 }  // namespace x11
 
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {

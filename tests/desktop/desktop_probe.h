@@ -70,6 +70,8 @@ Point Position(unsigned long window);
 Point Size(unsigned long window);
 // The colour (0xRRGGBB) the screen shows at x, y, as a screenshot of the root window has it.
 std::uint32_t ScreenPixel(int x, int y);
+// How much of the screen's rectangle is dark (each channel below 0x80): 0 to 1.
+double DarkShare(int x, int y, int width, int height);
 }  // namespace x11
 
 // The colours are alike within tolerance in each channel.

@@ -103,6 +103,16 @@ Machine::Machine() : FGlobal(NewObject()) {
   FGlobal->props["Object"] = NewNative([](const Value&, const std::vector<Value>&) -> Value { return Undefined{}; });
 }
 
+ObjectPtr Machine::NewExternalInterface() {
+  auto flash = NewObject();
+  auto external = NewObject();
+  auto ei = NewObject();
+  FGlobal->props["flash"] = flash;
+  flash->props["external"] = external;
+  external->props["ExternalInterface"] = ei;
+  return ei;
+}
+
 ObjectPtr Machine::NewObject() const {
   auto o = std::make_shared<Object>();
   FObjects.push_back(o);

@@ -76,6 +76,9 @@ class Machine {
   ObjectPtr root() const { return FRoot; }
   ObjectPtr NewObject() const;
   ObjectPtr NewNative(NativeFunction f) const;
+  // A new, empty flash.external.ExternalInterface in _global, for a test to give call and
+  // addCallback to.
+  ObjectPtr NewExternalInterface();
 
   bool stopped() const { return FStopped; }
   const std::vector<std::string>& traces() const { return FTraces; }

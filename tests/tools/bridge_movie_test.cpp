@@ -48,12 +48,7 @@ class BridgeMovie : public ::testing::Test {
   // flash.external.ExternalInterface with call() recording requests and answering from
   // `FAnswers`, and addCallback() recording registrations.
   void InstallExternalInterface() {
-    auto flash = FMachine->NewObject();
-    auto external = FMachine->NewObject();
-    auto ei = FMachine->NewObject();
-    FMachine->global()->props["flash"] = flash;
-    flash->props["external"] = external;
-    external->props["ExternalInterface"] = ei;
+    auto ei = FMachine->NewExternalInterface();
     ei->props["call"] = FMachine->NewNative([this](const Value&, const std::vector<Value>& args) -> Value {
       HostRequest r{Machine::ToString(args.at(0)), {args.begin() + 1, args.end()}};
       FRequests.push_back(r);

@@ -97,12 +97,7 @@ class SkinExample : public ::testing::Test {
   void PlaySkin() {
     sim::SimPlayer& player = sim::SimPlayer::Of(*FHost->MainForm()->flash);
     FMachine = std::make_unique<Machine>();
-    auto flash = FMachine->NewObject();
-    auto external = FMachine->NewObject();
-    auto ei = FMachine->NewObject();
-    FMachine->global()->props["flash"] = flash;
-    flash->props["external"] = external;
-    external->props["ExternalInterface"] = ei;
+    auto ei = FMachine->NewExternalInterface();
     ei->props["call"] = FMachine->NewNative([&player](const Value&, const std::vector<Value>& args) -> Value {
       std::string encoded;
       for (std::size_t i = 1; i < args.size(); ++i) encoded += Encode(args[i]);

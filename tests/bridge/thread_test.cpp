@@ -2,7 +2,8 @@
 // by their owner, and what they throw told to the trace.
 #include <atomic>
 #include <chrono>
-#include <latch>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 
 #include "bridge_fixture.h"
@@ -14,11 +15,31 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 
+// Counts threads in, like std::latch. The Windows compiler's library waits for a latch without a
+// futex, and a count_down that comes between its check and its sleep is lost: the wait never ends.
+class Countdown {
+ public:
+  explicit Countdown(int count) : FCount(count) {}
+  void CountDown() {
+    std::lock_guard lock(FMutex);
+    if (--FCount == 0) FZero.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(FMutex);
+    FZero.wait(lock, [this] { return FCount == 0; });
+  }
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FZero;
+  int FCount;
+};
+
 // Stands in for a download manager: pauses until it is stopped (or, with no pause, ends at once),
 // then hands a last report to the GUI thread and waits for it, as a real one does.
 class FakeDownload : public TThread {
  public:
-  FakeDownload(std::chrono::milliseconds pause, std::atomic<int>& reported, int& freed, std::latch* running = nullptr)
+  FakeDownload(std::chrono::milliseconds pause, std::atomic<int>& reported, int& freed, Countdown* running = nullptr)
       : FPause(pause), FReported(reported), FFreed(freed), FRunning(running) {}
   ~FakeDownload() override {
     StopAndWait();
@@ -27,7 +48,7 @@ class FakeDownload : public TThread {
 
  protected:
   void Execute() override {
-    if (FRunning) FRunning->count_down();
+    if (FRunning) FRunning->CountDown();
     PauseUnlessStopped(FPause);
     Synchronize([this] { ++FReported; });
   }
@@ -36,16 +57,16 @@ class FakeDownload : public TThread {
   std::chrono::milliseconds FPause;
   std::atomic<int>& FReported;
   int& FFreed;
-  std::latch* FRunning;
+  Countdown* FRunning;
 };
 
 TEST_F(BridgeTest, FreeingABridgeStopsItsDownloadsAtOnceAndStillRunsTheirLastReports) {
   std::atomic<int> reported{0};
   int freed = 0;
-  std::latch running(2);
+  Countdown running(2);
   bridge->StartDownload(std::make_unique<FakeDownload>(1h, reported, freed, &running));
   bridge->StartDownload(std::make_unique<FakeDownload>(1h, reported, freed, &running));
-  running.wait();
+  running.Wait();
   auto began = std::chrono::steady_clock::now();
   bridge.reset();
   // The stop wakes the pauses; no timer stands between the stop and the bridge's end.

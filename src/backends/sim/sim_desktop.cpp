@@ -459,7 +459,17 @@ int SimDesktop::GetSystemMetrics(int index) {
   return 0;
 }
 
-Rect SimDesktop::GetWorkArea() { return {0, 0, FScreenWidth, FScreenHeight - FTaskbarHeight}; }
+Rect SimDesktop::GetWorkArea() { return FWorkArea; }
+
+void SimDesktop::SetScreen(int width, int height) {
+  FScreenWidth = width;
+  FScreenHeight = height;
+  for (auto& [handle, w] : FWindows)
+    if (w.Shell) w.Bounds = {0, 0, width, height};
+  FWorkArea = {0, 0, width, std::max(height - kTaskbarHeight, 0)};
+}
+
+void SimDesktop::SetWorkArea(Rect area) { FWorkArea = area; }
 
 SimDesktop& Desktop() {
   auto* platform = dynamic_cast<SimPlatform*>(&CurrentPlatform());

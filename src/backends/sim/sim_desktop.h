@@ -4,9 +4,9 @@
 // three bands (topmost, normal, bottom) and a taskbar button when the taskbar would show one, all
 // as the window rules say (seam/window_rules.h), which the GTK desktop follows too.
 // A shell desktop window ("Progman") sits at the bottom. The screen is 1920 x 1080 with a
-// 40-pixel taskbar at the bottom. A test or the console plays the user: mouse buttons over a
-// window, clicks on the tray icon and in an open menu, hotkey presses. Posted messages wait in
-// the GUI loop until it is run. Every primitive the host calls is written to a journal.
+// 40-pixel taskbar at the bottom, unless a test sets another screen or work area. A test or the
+// console plays the user: mouse buttons over a window, clicks on the tray icon and in an open
+// menu, hotkey presses. Posted messages wait in the GUI loop until it is run. Every primitive the host calls is written to a journal.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -106,6 +106,11 @@ class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys
   void TakeHotkeyElsewhere(unsigned modifiers, unsigned virtualKey);
   // No shell is running: there is no "Progman" window.
   void RemoveShell();
+  // Another screen: the desktop's own windows take its size, and the work area becomes what a
+  // taskbar at the bottom leaves of it.
+  void SetScreen(int width, int height);
+  // The part of the screen the taskbar and docked bars leave to windows.
+  void SetWorkArea(Rect area);
 
   // ---- Looking at it ----
   const SimWindow* Window(HWND window) const;
@@ -161,7 +166,9 @@ class SimDesktop : public NativeWindows, public PopupMenus, public GlobalHotkeys
   std::uint16_t FNextAtom = 0xC000;
   std::vector<Hotkey> FHotkeys;
   std::vector<std::pair<unsigned, unsigned>> FTakenElsewhere;
-  int FScreenWidth = 1920, FScreenHeight = 1080, FTaskbarHeight = 40;
+  int FScreenWidth = 1920, FScreenHeight = 1080;
+  static constexpr int kTaskbarHeight = 40;
+  Rect FWorkArea{0, 0, 1920, 1080 - kTaskbarHeight};
 };
 
 // The simulated desktop of the current platform (throws when it is another backend).

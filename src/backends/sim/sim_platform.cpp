@@ -4,7 +4,7 @@
 
 namespace gk::sim {
 
-std::unique_ptr<PlayerBackend> SimPlatform::CreatePlayer() { return std::make_unique<SimPlayer>(); }
+std::unique_ptr<PlayerBackend> SimPlatform::CreatePlayer() { return std::make_unique<SimPlayer>(&onPlayerOperation); }
 
 int SimPlatform::ShellExecuteFile(const std::string& file, const std::string& params, ShellShow show) {
   shellCalls.push_back({file, params, show});

@@ -8,6 +8,7 @@
 
 #include "seam/platform.h"
 #include "backends/sim/sim_desktop.h"
+#include "backends/sim/sim_player.h"
 
 namespace gk::sim {
 
@@ -42,6 +43,9 @@ class SimPlatform : public Platform {
   std::string BrowserCommand() override { return browserCommand; }
   int ShellExecuteFile(const std::string& file, const std::string& params, ShellShow show) override;
   void ShowMessageBox(const std::string& text, const std::string& caption) override;
+
+  // ---- Players: each one made here tells this of its play operations ----
+  SimPlayer::OperationObserver onPlayerOperation;
 
   // ---- Player library handed over from the executable pack ----
   std::vector<std::vector<std::uint8_t>> playerLibraries;  // each library handed over, in order

@@ -25,9 +25,40 @@ void SimPlayer::Unregister(const std::string& name) { FFunctions.erase(name); }
 void SimPlayer::LoadMovieBytes(std::span<const std::uint8_t> swf) {
   FLastStream.assign(swf.begin(), swf.end());
   FLoads.push_back("stream:" + std::to_string(swf.size()));
+  FFrame = 0;
 }
 
-void SimPlayer::LoadMoviePath(const std::string& path) { FLoads.push_back(path); }
+void SimPlayer::LoadMoviePath(const std::string& path) {
+  FLoads.push_back(path);
+  FFrame = 0;
+}
+
+void SimPlayer::Play() {
+  FPlaying = true;
+  Operated("Play");
+}
+
+void SimPlayer::Stop() {
+  FPlaying = false;
+  Operated("Stop");
+}
+
+void SimPlayer::Rewind() {
+  FFrame = 0;
+  Operated("Rewind");
+}
+
+void SimPlayer::GotoFrame(int frame) {
+  FFrame = frame;
+  Operated("GotoFrame " + std::to_string(frame));
+}
+
+void SimPlayer::Refresh() { Operated("Refresh"); }
+
+void SimPlayer::Operated(std::string operation) {
+  FOperations.push_back(std::move(operation));
+  if (FObserver && *FObserver) (*FObserver)(*this, FOperations.back());
+}
 
 std::string SimPlayer::CallFunction(const std::string& request) {
   FCallbacks.push_back(request);

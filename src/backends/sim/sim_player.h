@@ -15,6 +15,11 @@ namespace gk::sim {
 class SimPlayer : public PlayerBackend {
  public:
   using MovieFunction = std::function<std::string(const std::string& request)>;
+  // Told of each play operation as it happens ("Play", "Stop", "Rewind", "GotoFrame N", "Refresh").
+  using OperationObserver = std::function<void(const SimPlayer& player, const std::string& operation)>;
+
+  // observer, when given, must outlive the player (the platform keeps it).
+  explicit SimPlayer(const OperationObserver* observer = nullptr) : FObserver(observer) {}
 
   // The SimPlayer behind a control made on the simulated desktop.
   static SimPlayer& Of(TTransparentFlashPlayerControl& control);
@@ -38,6 +43,9 @@ class SimPlayer : public PlayerBackend {
   const std::vector<std::string>& Operations() const { return FOperations; }
   std::vector<std::uint8_t> LastStream() const { return FLastStream; }
   bool Transparent() const { return FTransparent; }
+  // The playback as the operations left it: a loaded movie starts at frame 0, stopped until Play.
+  bool Playing() const { return FPlaying; }
+  int Frame() const { return FFrame; }
 
   TTransparentFlashPlayerControl* Control() const { return FControl; }
 
@@ -45,11 +53,11 @@ class SimPlayer : public PlayerBackend {
   void Attach(TTransparentFlashPlayerControl& control) override { FControl = &control; }
   void LoadMovieBytes(std::span<const std::uint8_t> swf) override;
   void LoadMoviePath(const std::string& path) override;
-  void Play() override { FOperations.push_back("Play"); }
-  void Stop() override { FOperations.push_back("Stop"); }
-  void Rewind() override { FOperations.push_back("Rewind"); }
-  void GotoFrame(int frame) override { FOperations.push_back("GotoFrame " + std::to_string(frame)); }
-  void Refresh() override { FOperations.push_back("Refresh"); }
+  void Play() override;
+  void Stop() override;
+  void Rewind() override;
+  void GotoFrame(int frame) override;
+  void Refresh() override;
   std::string CallFunction(const std::string& request) override;
   void SetTransparent(bool transparent) override { FTransparent = transparent; }
 
@@ -61,6 +69,11 @@ class SimPlayer : public PlayerBackend {
   std::vector<std::string> FOperations;
   std::vector<std::uint8_t> FLastStream;
   bool FTransparent = false;
+  bool FPlaying = false;
+  int FFrame = 0;
+  const OperationObserver* FObserver;
+
+  void Operated(std::string operation);
 };
 
 // The function name of a callback request (<invoke name="...">), unescaped.

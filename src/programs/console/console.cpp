@@ -44,6 +44,18 @@ std::string BandName(sim::Band band) {
   return "normal";
 }
 
+// Modes beside the visibility: minimised or maximised, and drawn through the compositor.
+std::string StateWords(const sim::SimWindow& w) {
+  std::string words = w.Visible ? "visible" : "hidden";
+  if (w.State == sim::ShowState::Minimized) words += " minimised";
+  if (w.State == sim::ShowState::Maximized) words += " maximised";
+  if (w.ExStyle & WS_EX_LAYERED) words += " layered";
+  return words;
+}
+
+// The key of a movie function's scripted requests: its window and name.
+std::string FunctionKey(HWND window, const std::string& name) { return std::to_string(window) + " " + name; }
+
 std::string NextWord(std::string& rest) {
   std::size_t start = rest.find_first_not_of(" \t");
   if (start == std::string::npos) {
@@ -97,6 +109,13 @@ Console::Console(std::ostream& out, HostBuilder builder) : FOut(out) {
   platform.whileMessageShown = [this, &platform] {
     const auto& box = platform.messages.back();
     FOut << "message box \"" << box.caption << "\": " << box.text << "\n";
+  };
+  // Playback changes show in the window lines; rewinds and refreshes leave no state, so they
+  // are printed as they happen.
+  platform.onPlayerOperation = [this](const sim::SimPlayer& player, const std::string& operation) {
+    if (!FListening || (operation != "Rewind" && operation != "Refresh")) return;
+    FOut << "player " << WindowOfPlayer(player.Control()) << " " << (operation == "Rewind" ? "rewind" : "refresh")
+         << "\n";
   };
   sim::Desktop().OnMenuOpened = [this](const std::vector<std::string>& captions) {
     FOut << "menu opened:";
@@ -181,18 +200,23 @@ void Console::SendRequest(TMovieForm& form, const std::string& request) {
 
 void Console::Directive(const std::string& word, std::string rest) {
   sim::SimDesktop& desk = sim::Desktop();
-  if (word == "register" || word == "unregister") {
+  if (word == "register" || word == "unregister" || word == "sends") {
     std::string ref = "@main";
     if (!rest.empty() && rest[0] == '@') ref = NextWord(rest);
     std::string name = NextWord(rest);
     if (name.empty()) throw std::invalid_argument("expected a function name");
-    sim::SimPlayer& player = sim::SimPlayer::Of(*MovieWindow(ref).flash);
+    TMovieForm& form = MovieWindow(ref);
     if (word == "unregister") {
-      player.Unregister(name);
+      sim::SimPlayer::Of(*form.flash).Unregister(name);
+      FSends.erase(FunctionKey(form.Handle(), name));
+    } else if (word == "sends") {
+      if (rest.empty() || rest[0] != '<') throw std::invalid_argument("expected a request");
+      FSends[FunctionKey(form.Handle(), name)].push_back(rest);
     } else {
-      std::string answer = rest.empty() ? "<undefined/>" : rest;
-      player.Register(name, [answer](const std::string&) { return answer; });
+      Register(form, name, rest.empty() ? "<undefined/>" : rest);
     }
+  } else if (word == "desktop") {
+    DesktopDirective(rest);
   } else if (word == "press" || word == "release") {
     HWND h = Handle(NextWord(rest));
     MouseButton b = ButtonArg(rest);
@@ -238,6 +262,42 @@ void Console::Directive(const std::string& word, std::string rest) {
   }
 }
 
+// The function first sends the requests scripted for it, each printing its reply, then answers.
+void Console::Register(TMovieForm& form, const std::string& name, const std::string& answer) {
+  HWND window = form.Handle();
+  sim::SimPlayer::Of(*form.flash).Register(name, [this, window, name, answer](const std::string&) {
+    auto script = FSends.find(FunctionKey(window, name));
+    if (script == FSends.end()) return answer;
+    const std::vector<std::string> requests = script->second;  // a request may change the script
+    for (const std::string& request : requests) {
+      auto* form = dynamic_cast<TMovieForm*>(FindForm(window));
+      if (!form) break;  // a request freed the window
+      SendRequest(*form, request);
+    }
+    return answer;
+  });
+}
+
+void Console::DesktopDirective(std::string rest) {
+  sim::SimDesktop& desk = sim::Desktop();
+  std::string what = NextWord(rest);
+  if (what == "screen") {
+    int width = IntArg(rest, "a width"), height = IntArg(rest, "a height");
+    if (width <= 0 || height <= 0) throw std::invalid_argument("expected a screen of some size");
+    desk.SetScreen(width, height);
+  } else if (what == "workarea") {
+    int left = IntArg(rest, "left"), top = IntArg(rest, "top");
+    int width = IntArg(rest, "a width"), height = IntArg(rest, "a height");
+    if (width < 0 || height < 0 || left > INT32_MAX - width || top > INT32_MAX - height)
+      throw std::invalid_argument("expected a rectangle that fits in the coordinates");
+    desk.SetWorkArea({left, top, left + width, top + height});
+  } else if (what == "noshell") {
+    desk.RemoveShell();
+  } else {
+    throw std::invalid_argument("expected screen W H, workarea L T W H or noshell");
+  }
+}
+
 void Console::PrintWindows() {
   sim::SimDesktop& desk = sim::Desktop();
   for (const sim::SimWindow* w : desk.Windows()) {
@@ -245,7 +305,7 @@ void Console::PrintWindows() {
          << "," << w->Bounds.top << "," << w->Bounds.Width() << "x" << w->Bounds.Height();
     TForm* form = FindForm(w->Handle);
     if (form) FOut << " client=" << form->ClientWidth() << "x" << form->ClientHeight();
-    FOut << " " << (w->Visible ? "visible" : "hidden") << " style=" << Hex(w->Style) << " exstyle=" << Hex(w->ExStyle)
+    FOut << " " << StateWords(*w) << " style=" << Hex(w->Style) << " exstyle=" << Hex(w->ExStyle)
          << " band=" << BandName(desk.BandOf(w->Handle)) << " parent=";
     if (w->Parent) {
       FOut << "@" << std::to_string(w->Parent);
@@ -253,7 +313,11 @@ void Console::PrintWindows() {
       FOut << "0";
     }
     FOut << " taskbar=" << (desk.HasTaskbarButton(w->Handle) ? "yes" : "no");
-    if (auto* movie = dynamic_cast<TMovieForm*>(form)) FOut << " movie=\"" << ShownPath(movie->flash->Movie()) << "\"";
+    if (auto* movie = dynamic_cast<TMovieForm*>(form)) {
+      const sim::SimPlayer& player = sim::SimPlayer::Of(*movie->flash);
+      FOut << " movie=\"" << ShownPath(movie->flash->Movie()) << "\" alpha=" << (player.Transparent() ? "yes" : "no")
+           << " player=" << (player.Playing() ? "playing" : "stopped") << " frame=" << player.Frame();
+    }
     FOut << "\n";
   }
 }

@@ -3,9 +3,11 @@
 // request for a window's movie or a directive that plays the user or looks at the desktop; each
 // outcome is printed as one line. The line format is described in README.md ("Headless console").
 #include <istream>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "seam/window_system.h"
@@ -33,6 +35,8 @@ class Console {
 
  private:
   void Directive(const std::string& word, std::string rest);
+  void Register(TMovieForm& form, const std::string& name, const std::string& answer);
+  void DesktopDirective(std::string rest);
   void SendRequest(TMovieForm& form, const std::string& request);
   void PrintWindows();
   void PrintMenu();
@@ -45,6 +49,8 @@ class Console {
   bool FEnded = false;
   bool FListening = true;  // the host's trace is printed until the console closes
   std::unique_ptr<Host> FHost;
+  // The requests a movie function sends when the host calls it, by "<handle> <name>".
+  std::map<std::string, std::vector<std::string>> FSends;
 };
 
 // "@<handle>" of a movie window's player control of the running host, or "@?" when no window

@@ -35,6 +35,7 @@ Input lines:
   @H <invoke ...>                a request from the movie of window H (@main, or a handle)
   register [@H] NAME [ANSWER]    the movie offers function NAME (answer: <undefined/>)
   unregister [@H] NAME           the movie takes function NAME back
+  sends [@H] NAME <invoke ...>   when called, function NAME first sends this request (adds one)
   press @H BUTTON X Y            press left, right or middle at client point X,Y of window H
   move @H X Y                    move the mouse to client point X,Y of window H
   release @H BUTTON X Y          release the button at client point X,Y of window H
@@ -45,6 +46,9 @@ Input lines:
   process                        run pending messages (reloads, closed windows, the hotkey)
   windows                        print every window, front first
   items                          print the tray menu
+  desktop screen W H             another screen size (work area: all but a 40-pixel taskbar)
+  desktop workarea L T W H       another work area
+  desktop noshell                the shell's desktop window ("Progman") goes
   # ...                          a comment; blank lines are skipped
 
 Output lines:
@@ -53,6 +57,7 @@ Output lines:
   error @H TEXT                  an error that ended a request
   message box "TITLE": TEXT      the error box of a window, tray or menu event
   menu opened: "A" "B" ...       a popup menu opened
+  player @H rewind|refresh       the host rewound or refreshed the player of window H
   processed N                    N pending messages ran
   window ... / menu ... / item ...   the state dumps
   ended                          the main window closed: the program ended

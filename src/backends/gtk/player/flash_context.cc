@@ -34,6 +34,14 @@ std::string ExecutableDir() {
   return slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
 }
 
+// The folder `name` of the player's files: beside the executable in a build folder, else where
+// an install puts them (GK_INSTALLED_PLAYER_DIR, relative to the installed executable's folder).
+std::string PlayerFilesDir(const std::string& exeDir, const std::string& name) {
+  const std::string beside = exeDir + "/" + name;
+  if (g_file_test(beside.c_str(), G_FILE_TEST_IS_DIR)) return beside;
+  return exeDir + "/" GK_INSTALLED_PLAYER_DIR "/" + name;
+}
+
 const char* ContentType(const std::string& name) {
   auto ends = [&name](const char* suffix) {
     const std::string s(suffix);
@@ -99,8 +107,8 @@ void FlashContext::RemoveSocketFiles() {
 
 FlashContext::FlashContext(FlashContextOptions options) : FOptions(std::move(options)) {
   const std::string exe_dir = ExecutableDir();
-  if (FOptions.ruffle_dir.empty()) FOptions.ruffle_dir = exe_dir + "/ruffle";
-  if (FOptions.extension_dir.empty()) FOptions.extension_dir = exe_dir + "/gk-player-extension";
+  if (FOptions.ruffle_dir.empty()) FOptions.ruffle_dir = PlayerFilesDir(exe_dir, "ruffle");
+  if (FOptions.extension_dir.empty()) FOptions.extension_dir = PlayerFilesDir(exe_dir, "gk-player-extension");
 
   // The private socket the web process connects back to: a fresh folder only we can enter.
   std::string tmpl = std::string(g_get_tmp_dir()) + "/gk-player-XXXXXX";

@@ -20,9 +20,10 @@ class PlayerPage;
 
 struct FlashContextOptions {
   // Folder holding Ruffle's files (ruffle.js, core.ruffle.*.js, *.wasm). Empty: "ruffle"
-  // beside the executable.
+  // beside the executable, or else in the installed player folder (lib/glimmerkit/).
   std::string ruffle_dir;
-  // Folder holding the web process extension. Empty: "gk-player-extension" beside the executable.
+  // Folder holding the web process extension. Empty: "gk-player-extension" beside the
+  // executable, or else in the installed player folder.
   std::string extension_dir;
   // Start one page with Ruffle as the context is made, so the first view (the skin's) starts
   // with a player already loading.

@@ -1,7 +1,6 @@
 #include "commands/download_manager.h"
 
 #include <algorithm>
-#include <stop_token>
 
 #include "bridge/txml.h"
 #include "commands/block_plan.h"
@@ -52,7 +51,7 @@ void TDownManager::Execute() {
     ~Release() { manager.ReleaseWorkers(); }
   } release{*this};
   // A stop ends the HEAD request in progress at once (the blocks' requests end as they go).
-  std::stop_callback closeHead(StopToken(), [this] { FHeadClient->Disconnect(); });
+  StopSignal::Callback closeHead(Stop(), [this] { FHeadClient->Disconnect(); });
   Download();
 }
 
@@ -136,8 +135,8 @@ void TDownManager::PollOnce() {
 
 void TDownManager::WaitForPoll() {
   std::unique_lock lock(FFinishedMutex);
-  FFinishedSignal.wait_for(lock, StopToken(), FSettings.pollInterval,
-                           [this] { return FFinishedBlocks >= FBlockCount || FWriteFailed; });
+  Stop().WaitFor(lock, FFinishedSignal, FSettings.pollInterval,
+                 [this] { return FFinishedBlocks >= FBlockCount || FWriteFailed; });
 }
 
 bool TDownManager::AnyRunning() const {

@@ -91,7 +91,7 @@ class TDownManager : public TThread {
 
   NetSettings FSettings;
   std::mutex FFinishedMutex;
-  std::condition_variable_any FFinishedSignal;  // a block is in, a write failed, or the download is stopped
+  std::condition_variable FFinishedSignal;  // a block is in, a write failed, or the download is stopped
   std::int32_t FFinishedBlocks = 0;
   bool FWriteFailed = false;  // a worker could not write its piece
 };

@@ -12,7 +12,7 @@
 //    such as a modal box, runs the queue early: the end then waits for the outermost call).
 //  - Work queued for later that names an object carries the object's LifeToken and does
 //    nothing once the object has gone.
-//  - A thread is stopped through its stop token and joined by its owner (seam/thread.h); its
+//  - A thread is stopped through its stop signal and joined by its owner (seam/thread.h); its
 //    owner learns that it has ended through a call queued on the GUI loop, never by polling.
 #include <functional>
 #include <memory>

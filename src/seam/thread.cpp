@@ -36,7 +36,8 @@ void TThread::WaitFor() {
 
 bool TThread::PauseUnlessStopped(std::chrono::milliseconds pause) {
   std::unique_lock lock(FPauseMutex);
-  return FPause.wait_for(lock, FStop.get_token(), pause, [] { return false; }) || Terminated();
+  FStop.WaitFor(lock, FPause, pause, [] { return false; });
+  return Terminated();
 }
 
 void TThread::Synchronize(const std::function<void()>& fn) { GuiLoop::Synchronize(fn); }

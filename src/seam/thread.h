@@ -1,6 +1,6 @@
 #pragma once
 // A worker thread in the shape the downloads need: created suspended, started once, stopped
-// through a stop token that its body looks at or waits on, and held by an owner that joins it
+// through a stop signal that its body looks at or waits on, and held by an owner that joins it
 // (see seam/lifetime.h): a thread never destroys itself. What its body throws ends the body
 // and reaches the trace as an error, on the GUI thread like every trace event.
 #include <atomic>
@@ -8,8 +8,9 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <stop_token>
 #include <thread>
+
+#include "seam/stop_signal.h"
 
 namespace gk {
 
@@ -27,9 +28,9 @@ class TThread {
   // a call it queues on the GUI loop, which also wakes GuiLoop::RunUntil; never by destroying
   // the thread there). It must not touch the thread object, which may be going already.
   void Start(std::function<void()> onEnded = {});
-  // Asks the body to end: waits on the stop token end at once, the body decides when it looks.
-  void Terminate() { FStop.request_stop(); }
-  bool Terminated() const { return FStop.stop_requested(); }
+  // Asks the body to end: waits on the stop signal end at once, the body decides when it looks.
+  void Terminate() { FStop.Request(); }
+  bool Terminated() const { return FStop.Requested(); }
   // Waits until the body has ended (no-op when it never started, or on the thread itself).
   void WaitFor();
   void StopAndWait() {
@@ -44,7 +45,7 @@ class TThread {
 
  protected:
   virtual void Execute() = 0;
-  std::stop_token StopToken() const { return FStop.get_token(); }
+  StopSignal& Stop() { return FStop; }
   // Sleeps for the pause, or less when the thread is stopped meanwhile; true when stopped.
   bool PauseUnlessStopped(std::chrono::milliseconds pause);
   // Runs fn on the GUI thread and waits for it; its exception is re-thrown here.
@@ -53,9 +54,9 @@ class TThread {
  private:
   void Run(std::function<void()> onEnded);
 
-  std::stop_source FStop;
+  StopSignal FStop;
   std::mutex FPauseMutex;
-  std::condition_variable_any FPause;  // never notified: only the stop token ends a pause early
+  std::condition_variable FPause;  // never notified: only a stop ends a pause early
   std::atomic<bool> FEnded{false};
   std::thread FThread;
 };

@@ -1,4 +1,4 @@
-// Worker threads and the bridge's downloads: stopped through their stop token, held and joined
+// Worker threads and the bridge's downloads: stopped through their stop signal, held and joined
 // by their owner, and what they throw told to the trace.
 #include <atomic>
 #include <chrono>

@@ -42,6 +42,12 @@ Bytes U32(std::uint32_t v) {
   return b;
 }
 
+Bytes RectOf(const Rect& r) {
+  Bytes b;
+  WriteRect(b, r);
+  return b;
+}
+
 Bytes Trace(const std::string& text) { return CompileFrameScript("trace(\"" + text + "\");", "t.as"); }
 
 // A tag as it is stored inside a sprite: short header, then the body.
@@ -205,6 +211,25 @@ TEST(MovieDump, ListsTheScriptsOfEveryKind) {
         Tag{tag::SymbolClass, Join({U16(1), U16(0), {'M', 0}})}, Tag{tag::FrameLabel, {'s', 0}}},
        {"DoABC (82) length 10 name \"f1\" flags 0x00000001 (lazy initialize) bytecode 3 bytes",
         "SymbolClass (76) length 6 1 symbol: 0 \"M\"", "FrameLabel (43) length 2 \"s\""}},
+      {"text fields",
+       8,
+       {Tag{tag::DefineEditText, Join({U16(3),
+                                       RectOf({0, 2000, 0, 400}),
+                                       {0xE5, 0x28},
+                                       U16(1),
+                                       U16(240),
+                                       {0x11, 0x22, 0x33, 0xFF},
+                                       {2},
+                                       U16(0),
+                                       U16(0),
+                                       U16(0),
+                                       U16(0),
+                                       {'v', 0},
+                                       {'h', 'i', 0}})},
+        Tag{tag::DefineEditText, Join({U16(4), RectOf({0, 20, 0, 20}), {0x12, 0x00}, U16(8), {0}})}},
+       {"DefineEditText (37) length 33 id 3 bounds 0 0 2000 400 twips font 1 height 240 twips colour #112233FF align "
+        "center variable \"v\" text \"hi\" (word wrap, multiline, border)",
+        "DefineEditText (37) length 11 id 4 bounds 0 0 20 20 twips max length 8 variable \"\" (password)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,24 +7,31 @@
 #include "avm1_decoder.h"
 
 namespace gk::swf {
-namespace {
 
-std::string Quote(const std::string& s) {
+std::string QuoteText(const std::string& s) {
   std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\')
-      out += '\\', out += c;
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '\r')
-      out += "\\r";
-    else if (c == '\t')
-      out += "\\t";
-    else
+  for (const char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
       out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
+      out += hex;
+    } else {
+      out += c;
+    }
   }
   return out + "\"";
 }
+
+namespace {
 
 std::string FormatNumber(double d) {
   char buf[64];
@@ -43,7 +50,7 @@ std::string FormatValue(const PushValue& v) {
     case op::PushType::String:
     case op::PushType::Constant8:
     case op::PushType::Constant16:
-      return Quote(v.text);
+      return QuoteText(v.text);
     case op::PushType::Float:
     case op::PushType::Double:
     case op::PushType::Integer:
@@ -64,7 +71,7 @@ std::string FormatOperands(const Action& a) {
   std::string out;
   switch (a.code) {
     case op::ConstantPool:
-      for (const auto& s : a.strings) out.append(" ").append(Quote(s));
+      for (const auto& s : a.strings) out.append(" ").append(QuoteText(s));
       break;
     case op::Push:
       for (const auto& v : a.values) out.append(" ").append(FormatValue(v));
@@ -78,7 +85,7 @@ std::string FormatOperands(const Action& a) {
       break;
     case op::DefineFunction:
     case op::DefineFunction2: {
-      out.append(" ").append(Quote(a.name)).append(" (");
+      out.append(" ").append(QuoteText(a.name)).append(" (");
       for (size_t i = 0; i < a.strings.size(); ++i) out.append(i ? ", " : "").append(a.strings[i]);
       out += ") {";
       break;

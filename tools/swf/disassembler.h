@@ -9,6 +9,10 @@
 
 namespace gk::swf {
 
+// A text in quotes as the dump shows it: quotes, backslashes and control characters escaped,
+// so that every text stays on its line.
+std::string QuoteText(const std::string& s);
+
 // One line per action, offsets within the block. Errors name offsets counted from `base`, where
 // the block starts in the movie.
 std::string DisassembleActions(std::span<const std::uint8_t> block, size_t base = 0);

@@ -21,6 +21,7 @@ enum : std::uint16_t {
   DoAction = 12,
   PlaceObject2 = 26,
   DefineButton2 = 34,
+  DefineEditText = 37,
   DefineSprite = 39,
   FrameLabel = 43,
   ExportAssets = 56,

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "bit_stream.h"
+#include "disassembler.h"
 #include "swf_reader.h"
 
 namespace gk::swf {
@@ -14,8 +15,6 @@ std::string Hex(std::uint32_t v, int digits) {
   std::snprintf(buf, sizeof buf, "0x%0*x", digits, v);
   return buf;
 }
-
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // Names of set bits, lowest bit first, joined by ", ".
 template <size_t N>
@@ -125,13 +124,13 @@ void ReadPlaceObject(ByteReader& in, bool third, int version, TagDetails& d) {
   std::ostringstream s;
   s << " depth " << in.U16();
   bool hasImage = flags2 & 0x10, hasClassName = flags2 & 0x08;
-  if (hasClassName || (hasImage && (flags & 0x02))) s << " class " << Quoted(in.CString());
+  if (hasClassName || (hasImage && (flags & 0x02))) s << " class " << QuoteText(in.CString());
   if (flags & 0x01) s << " move";
   if (flags & 0x02) s << " character " << in.U16();
   if (flags & 0x04) SkipMatrix(in);
   if (flags & 0x08) SkipColorTransform(in, true);
   if (flags & 0x10) s << " ratio " << in.U16();
-  if (flags & 0x20) s << " name " << Quoted(in.CString());
+  if (flags & 0x20) s << " name " << QuoteText(in.CString());
   if (flags & 0x40) s << " clip depth " << in.U16();
   d.summary = s.str();
   if (flags2 & 0x01) SkipFilterList(in);
@@ -190,7 +189,7 @@ std::string IdNamePairs(ByteReader& in) {
   std::string out = " " + std::to_string(count) + (count == 1 ? " symbol" : " symbols");
   for (unsigned i = 0; i < count; ++i) {
     unsigned id = in.U16();
-    out += (i ? ", " : ": ") + std::to_string(id) + " " + Quoted(in.CString());
+    out += (i ? ", " : ": ") + std::to_string(id) + " " + QuoteText(in.CString());
   }
   return out;
 }
@@ -200,7 +199,7 @@ std::string AbcSummary(ByteReader& in, bool named) {
   std::string out;
   if (named) {
     std::uint32_t flags = in.U32();
-    out += " name " + Quoted(in.CString()) + " flags " + Hex(flags, 8);
+    out += " name " + QuoteText(in.CString()) + " flags " + Hex(flags, 8);
     if (flags & 1) out += " (lazy initialize)";
   }
   return out + " bytecode " + std::to_string(in.left()) + " bytes";
@@ -240,6 +239,42 @@ std::string ButtonConditionNames(std::uint16_t conditions) {
   std::string names = BitNames(conditions, kNames);
   if (unsigned key = conditions >> 9) names.append(names.empty() ? "" : ", ").append("keyPress " + std::to_string(key));
   return names.empty() ? "none" : names;
+}
+
+// A text field: id and bounds, what kind of field it is, its font, colour and length limit,
+// and the variable it shows and its first text.
+std::string EditTextSummary(ByteReader& in) {
+  static const std::pair<std::uint32_t, const char*> kKinds[] = {
+      {0x4000, "word wrap"}, {0x2000, "multiline"},      {0x1000, "password"}, {0x0800, "read-only"},
+      {0x0040, "auto size"}, {0x0010, "not selectable"}, {0x0008, "border"},   {0x0004, "was static"},
+      {0x0002, "HTML"},      {0x0001, "embedded font"}};
+  const unsigned id = in.U16();
+  const Rect r = ReadRect(in);
+  const unsigned high = in.U8();
+  const std::uint32_t flags = high << 8 | in.U8();
+  std::string out = " id " + std::to_string(id) + " bounds " + std::to_string(r.xMin) + " " + std::to_string(r.yMin) +
+                    " " + std::to_string(r.xMax) + " " + std::to_string(r.yMax) + " twips";
+  if (flags & 0x0100) out += " font " + std::to_string(in.U16());
+  if (flags & 0x0080) out += " font class " + QuoteText(in.CString());
+  if (flags & 0x0180) out += " height " + std::to_string(in.U16()) + " twips";
+  if (flags & 0x0400) {
+    char colour[16];
+    const unsigned red = in.U8(), green = in.U8(), blue = in.U8(), alpha = in.U8();
+    std::snprintf(colour, sizeof colour, " #%02X%02X%02X%02X", red, green, blue, alpha);
+    out += " colour";
+    out += colour;
+  }
+  if (flags & 0x0200) out += " max length " + std::to_string(in.U16());
+  if (flags & 0x0020) {
+    static const char* const kAligns[] = {"left", "right", "center", "justify"};
+    const unsigned align = in.U8();
+    out += " align " + (align < 4 ? std::string(kAligns[align]) : std::to_string(align));
+    for (int i = 0; i < 4; ++i) in.U16();  // margins, indent and leading
+  }
+  out += " variable " + QuoteText(in.CString());
+  if (flags & 0x8000) out += " text " + QuoteText(in.CString());
+  const std::string kinds = BitNames(flags, kKinds);
+  return out + (kinds.empty() ? "" : " (" + kinds + ")");
 }
 
 TagDetails ReadTagDetails(const Tag& t, int version) {
@@ -285,8 +320,11 @@ TagDetails ReadTagDetails(const Tag& t, int version) {
     case tag::DefineButton2:
       ReadButton2(in, d);
       break;
+    case tag::DefineEditText:
+      d.summary = EditTextSummary(in);
+      break;
     case tag::FrameLabel:
-      d.summary = " " + Quoted(in.CString());
+      d.summary = " " + QuoteText(in.CString());
       break;
     case tag::ExportAssets:
     case tag::SymbolClass:

@@ -80,7 +80,7 @@ void ServeFile(WebKitURISchemeRequest* request, gpointer) {
   if (path == "/page.html") {
     bytes = g_bytes_new_static(kPage, std::char_traits<char>::length(kPage));
   } else {
-    const std::string file = path == "/movie.swf" ? gMoviePath
+    const std::string file = path == "/movie.swf"           ? gMoviePath
                              : path.starts_with("/ruffle/") ? gRuffleDir + path.substr(7)
                                                             : std::string();
     if (!file.empty() && g_file_get_contents(file.c_str(), &data, &size, nullptr)) bytes = g_bytes_new_take(data, size);

@@ -1,6 +1,7 @@
 // Glimmerkit on Windows: plays the skin beside the executable (or packed into it, or the one
 // named on the command line) in a borderless, on-top window, with a tray icon and a global
-// hotkey, in the Flash Player ActiveX control. The bridge movie is the executable's resource "GLIMMERKIT1" of type "SWF".
+// hotkey, in the Flash Player ActiveX control. The bridge movie is the executable's resource "GLIMMERKIT1" of type
+// "SWF".
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -86,9 +87,7 @@ int main(int argc, char** argv) {
   auto platform = std::make_unique<gk::win32::Win32Platform>();
   gk::win32::Win32Desktop& desktop = platform->Desktop();
   gk::HostBuilder builder;
-  builder.WithPlatform(std::move(platform))
-      .WithResources(FindOwnResource)
-      .WithCommands(gk::CommandTable());
+  builder.WithPlatform(std::move(platform)).WithResources(FindOwnResource).WithCommands(gk::CommandTable());
   gk::program::ApplyLaunch(launch, builder);
   if (options.trace) builder.WithTrace([start](const gk::TraceEvent& e) { gk::program::PrintTrace(e, start); });
   std::unique_ptr<gk::Host> host;

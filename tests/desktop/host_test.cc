@@ -194,7 +194,9 @@ TEST(DesktopStart, ASkinNamedOnTheCommandLineKeepsItsIniFilesInTheFolderGiven) {
   std::filesystem::copy_file(GK_TEST_MOVIES "/ini_skin.swf", skins / "ini_skin.swf");
   HostProcess host({.arguments = {"--folder", chosen.Path(), skins / "ini_skin.swf"}, .read_only = true});
   ASSERT_TRUE(WaitUntil(
-      [&] { return chosen.Read("where.ini").find("Written=on the first frame") != std::string::npos || !host.Running(); },
+      [&] {
+        return chosen.Read("where.ini").find("Written=on the first frame") != std::string::npos || !host.Running();
+      },
       90000))
       << host.Log();
   EXPECT_TRUE(host.Running()) << host.Log();

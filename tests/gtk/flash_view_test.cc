@@ -436,9 +436,10 @@ TEST(FlashView, TransparentViewShowsTheDesktopWhereTheMovieDrawsNothing) {
 
 // How much of the screen's rectangle is dark (0 to 1).
 double DarkShare(int x, int y, int w, int h) {
-  const std::string cmd = "import -window root -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
-                          std::to_string(x) + "+" + std::to_string(y) +
-                          " png:- 2>/dev/null | convert - -colorspace gray -threshold 50% -negate -format '%[fx:mean]' info:";
+  const std::string cmd =
+      "import -window root -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
+      std::to_string(y) +
+      " png:- 2>/dev/null | convert - -colorspace gray -threshold 50% -negate -format '%[fx:mean]' info:";
   FILE* p = popen(cmd.c_str(), "r");
   char buf[64] = {};
   if (p) {

@@ -63,7 +63,9 @@ class ResolveLaunchTest : public ::testing::Test {
     dir.Write("ab", "FW");
     fs::create_directory(fs::path(dir / "chosen"));
   }
-  static Launch Resolve(const std::vector<std::string>& args) { return ResolveLaunch(ParseOptions(args), "/opt/gk/glimmerkit"); }
+  static Launch Resolve(const std::vector<std::string>& args) {
+    return ResolveLaunch(ParseOptions(args), "/opt/gk/glimmerkit");
+  }
   testing::TempFolder dir;
 };
 

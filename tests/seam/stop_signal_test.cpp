@@ -17,14 +17,17 @@ TEST(StopSignal, ACallbackRunsOnceOnTheStopAndNotAfterItHasGone) {
   StopSignal signal;
   int ran = 0, gone = 0;
   StopSignal::Callback callback(signal, [&] { ++ran; });
-  { StopSignal::Callback dropped(signal, [&] { ++gone; }); }
+  {
+    StopSignal::Callback dropped(signal, [&] { ++gone; });
+  }
   signal.Request();
   signal.Request();
   EXPECT_EQ(ran, 1);
   EXPECT_EQ(gone, 0);
   // Made after the stop: runs at once, unless asked not to.
   StopSignal::Callback late(signal, [&] { ++ran; });
-  StopSignal::Callback quiet(signal, [&] { ++ran; }, /*run_now=*/false);
+  StopSignal::Callback quiet(
+      signal, [&] { ++ran; }, /*run_now=*/false);
   EXPECT_EQ(ran, 2);
 }
 

@@ -60,8 +60,8 @@ GBytes* CopyBytes(const void* data, std::size_t size) { return g_bytes_new(data,
 GInputStream* OpenFile(const std::string& path, gint64& size) {
   GFile* file = g_file_new_for_path(path.c_str());
   GFileInputStream* stream = g_file_read(file, nullptr, nullptr);
-  GFileInfo* info = stream ? g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr)
-                           : nullptr;
+  GFileInfo* info =
+      stream ? g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr) : nullptr;
   g_object_unref(file);
   if (!info) {
     if (stream) g_object_unref(stream);

@@ -218,36 +218,6 @@ Point Size(unsigned long window) {
   return {a.width, a.height};
 }
 
-std::uint32_t ScreenPixel(int x, int y) {
-  XImage* image = XGetImage(X(), DefaultRootWindow(X()), x, y, 1, 1, AllPlanes, ZPixmap);
-  if (!image) return 0xFFFFFFFF;
-  const unsigned long p = XGetPixel(image, 0, 0);
-  XDestroyImage(image);
-  return static_cast<std::uint32_t>(p & 0xFFFFFF);
-}
-
-double DarkShare(int x, int y, int width, int height) {
-  XImage* image = XGetImage(X(), DefaultRootWindow(X()), x, y, width, height, AllPlanes, ZPixmap);
-  if (!image) return 0;
-  int dark = 0;
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      const unsigned long p = XGetPixel(image, column, row);
-      if ((p & 0x808080) == 0) ++dark;
-    }
-  }
-  XDestroyImage(image);
-  return static_cast<double>(dark) / (width * height);
-}
-
 }  // namespace x11
-
-bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
-  for (int shift : {0, 8, 16}) {
-    const int ca = static_cast<int>((a >> shift) & 0xFF), cb = static_cast<int>((b >> shift) & 0xFF);
-    if (ca - cb > tolerance || cb - ca > tolerance) return false;
-  }
-  return true;
-}
 
 }  // namespace gk::desktop_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "gtk/screen_reads.h"
+
 namespace gk::desktop_test {
 
 // Runs a shell command; returns its standard output. status receives the exit status.
@@ -68,13 +70,11 @@ bool Viewable(unsigned long window);
 Point Position(unsigned long window);
 // The width and height of the window's contents.
 Point Size(unsigned long window);
-// The colour (0xRRGGBB) the screen shows at x, y, as a screenshot of the root window has it.
-std::uint32_t ScreenPixel(int x, int y);
-// How much of the screen's rectangle is dark (each channel below 0x80): 0 to 1.
-double DarkShare(int x, int y, int width, int height);
+// Screen reads: ScreenPixel(x, y), DarkShare(x, y, width, height).
+using test::DarkShare;
+using test::ScreenPixel;
 }  // namespace x11
 
-// The colours are alike within tolerance in each channel.
-bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 12);
+using test::Near;
 
 }  // namespace gk::desktop_test

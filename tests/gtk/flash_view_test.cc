@@ -16,13 +16,17 @@
 
 #include "gui_wait.h"
 #include "flash_view.h"
+#include "screen_reads.h"
 #include "test_movies.h"
 
 namespace gk::gtk {
 namespace {
 
+using test::DarkShare;
 using test::Invoke;
+using test::Near;
 using test::RunUntil;
+using test::ScreenPixel;
 
 // A shown window holding one player view that records every request it gets and answers from
 // a table of replies (or a handler) by command name.
@@ -369,32 +373,11 @@ TEST(FlashView, APlayerThatNeverStartsIsTriedABoundedNumberOfTimesAndSaysItGaveU
   }
 }
 
-// The colour (0xRRGGBB) of one screen pixel, read from a screenshot of the root window.
-std::uint32_t ScreenPixel(int x, int y) {
-  const std::string cmd =
-      "import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[512];
-  std::string out;
-  while (p && fgets(buf, sizeof buf, p)) out += buf;
-  if (p) pclose(p);
-  const auto hash = out.find("  #");
-  return hash == std::string::npos ? 0xFFFFFFFF : std::stoul(out.substr(hash + 3, 6), nullptr, 16);
-}
-
-bool Near(std::uint32_t a, std::uint32_t b) {
-  for (int shift : {0, 8, 16}) {
-    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (d > 24 || d < -24) return false;
-  }
-  return true;
-}
-
 TEST(FlashView, TransparentViewShowsTheDesktopWhereTheMovieDrawsNothing) {
   constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
   // What the desktop shows where the window will be.
   const std::uint32_t desktop = ScreenPixel(250, 200);
-  ASSERT_FALSE(Near(desktop, kRed) || Near(desktop, kGreen)) << std::hex << desktop;
+  ASSERT_FALSE(Near(desktop, kRed, 24) || Near(desktop, kGreen, 24)) << std::hex << desktop;
   Harness h(false);
   gtk_window_set_decorated(GTK_WINDOW(h.window), FALSE);
   gtk_window_move(GTK_WINDOW(h.window), 100, 100);
@@ -417,7 +400,7 @@ TEST(FlashView, TransparentViewShowsTheDesktopWhereTheMovieDrawsNothing) {
   ASSERT_TRUE(RunUntil(
       [&] {
         gdk_window_get_origin(gtk_widget_get_window(h.view.Widget()), &x, &y);
-        return Near(left(), kRed);
+        return Near(left(), kRed, 24);
       },
       10000))
       << std::hex << left() << " at " << std::dec << x << "," << y
@@ -426,27 +409,12 @@ TEST(FlashView, TransparentViewShowsTheDesktopWhereTheMovieDrawsNothing) {
               : "");
   ASSERT_EQ(x + 150, 250);
   ASSERT_EQ(y + 100, 200);
-  EXPECT_TRUE(RunUntil([&] { return Near(right(), desktop); }, 5000)) << std::hex << right();
+  EXPECT_TRUE(RunUntil([&] { return Near(right(), desktop, 24); }, 5000)) << std::hex << right();
 
   // Opaque: the movie's own background fills the rest.
   h.view.SetTransparent(false);
-  EXPECT_TRUE(RunUntil([&] { return Near(right(), kGreen); }, 5000)) << std::hex << right();
-  EXPECT_TRUE(Near(left(), kRed)) << std::hex << left();
-}
-
-// How much of the screen's rectangle is dark (0 to 1).
-double DarkShare(int x, int y, int w, int h) {
-  const std::string cmd =
-      "import -window root -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
-      std::to_string(y) +
-      " png:- 2>/dev/null | convert - -colorspace gray -threshold 50% -negate -format '%[fx:mean]' info:";
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[64] = {};
-  if (p) {
-    if (!fgets(buf, sizeof buf, p)) buf[0] = 0;
-    pclose(p);
-  }
-  return std::atof(buf);
+  EXPECT_TRUE(RunUntil([&] { return Near(right(), kGreen, 24); }, 5000)) << std::hex << right();
+  EXPECT_TRUE(Near(left(), kRed, 24)) << std::hex << left();
 }
 
 TEST(FlashView, DeviceTextShowsLatinAndChineseLetters) {

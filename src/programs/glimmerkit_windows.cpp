@@ -1,7 +1,7 @@
 // Glimmerkit on Windows: plays the skin beside the executable (or packed into it, or the one
 // named on the command line) in a borderless, on-top window, with a tray icon and a global
-// hotkey, in the Flash Player ActiveX control. The bridge movie is the executable's resource "GLIMMERKIT1" of type
-// "SWF".
+// hotkey, in the Flash Player ActiveX control. The bridge movie is the executable's resource
+// "GLIMMERKIT1" of type "SWF".
 #include <chrono>
 #include <cstdio>
 #include <exception>

@@ -424,12 +424,6 @@ TEST_F(DownloadTest, ATargetThatCannotBeWrittenIsReportedAsAFailureAndKeepsWhatW
   }
 }
 
-}  // namespace
-}  // namespace gk::testing
-
-namespace gk::testing {
-namespace {
-
 TEST_F(DownloadTest, AFailingBlockIsRetriedWithGrowingBoundedPausesUntilTheBridgeStopsIt) {
   using namespace std::chrono;
   server.server.Get("/failing", [this](const httplib::Request& req, httplib::Response& res) {
@@ -459,12 +453,6 @@ TEST_F(DownloadTest, AFailingBlockIsRetriedWithGrowingBoundedPausesUntilTheBridg
   EXPECT_THAT(FolderEntries(), IsEmpty());
 }
 
-}  // namespace
-}  // namespace gk::testing
-
-namespace gk::testing {
-namespace {
-
 TEST_F(DownloadTest, TwoDownloadsRunSideBySideEachWithItsOwnReportsAndFile) {
   auto first = std::make_shared<const std::string>(Entity(700000, 1));
   auto second = std::make_shared<const std::string>(Entity(500000, 2));
@@ -485,12 +473,6 @@ TEST_F(DownloadTest, TwoDownloadsRunSideBySideEachWithItsOwnReportsAndFile) {
   ExpectGrowing(Reports("onSecond"), server.Url("/second"), 500000);
   EXPECT_EQ(Ranges().size(), 4u + 3u);
 }
-
-}  // namespace
-}  // namespace gk::testing
-
-namespace gk::testing {
-namespace {
 
 TEST_F(DownloadTest, AFileAtTheTargetOutlivesADownloadThatFailsOrIsStoppedAndNoTemporaryFileStays) {
   auto entity = std::make_shared<const std::string>(Entity(1000000));

@@ -6,8 +6,8 @@
 // A shell desktop window ("Progman") sits at the bottom. The screen is 1920 x 1080 with a
 // 40-pixel taskbar at the bottom, unless a test sets another screen or work area. A test or the
 // console plays the user: mouse buttons over a window, clicks on the tray icon and in an open
-// menu, hotkey presses. Posted messages wait in the GUI loop until it is run. Every primitive the host calls is written
-// to a journal.
+// menu, hotkey presses. Posted messages wait in the GUI loop until it is run. Every primitive
+// the host calls is written to a journal.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -26,6 +26,14 @@ bool Covers(FcPattern* match, const std::string& language) {
          FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>(language.c_str())) == FcLangEqual;
 }
 
+// The blob's bytes, kept by the GBytes without a copy (a font file's blob maps the file).
+GBytes* BytesOf(Blob blob) {
+  unsigned int size = 0;
+  const char* data = hb_blob_get_data(blob.get(), &size);
+  if (size == 0) return nullptr;
+  return g_bytes_new_with_free_func(data, size, reinterpret_cast<GDestroyNotify>(hb_blob_destroy), blob.release());
+}
+
 }  // namespace
 
 std::optional<DeviceFont> FindDeviceFont(const std::string& language) {
@@ -54,11 +62,7 @@ std::optional<DeviceFont> FindDeviceFont(const std::string& language) {
 GBytes* LoadDeviceFont(const DeviceFont& font) {
   Blob file(hb_blob_create_from_file_or_fail(font.file.c_str()));
   if (!file || static_cast<int>(hb_face_count(file.get())) <= font.index) return nullptr;
-  if (hb_face_count(file.get()) == 1) {
-    unsigned int size = 0;
-    const char* data = hb_blob_get_data(file.get(), &size);
-    return g_bytes_new(data, size);
-  }
+  if (hb_face_count(file.get()) == 1) return BytesOf(std::move(file));
   // One face of a collection: its tables, written out as a font of their own.
   Face face(hb_face_create(file.get(), static_cast<unsigned int>(font.index)));
   std::vector<hb_tag_t> tags(hb_face_get_table_tags(face.get(), 0, nullptr, nullptr));
@@ -69,10 +73,7 @@ GBytes* LoadDeviceFont(const DeviceFont& font) {
     Blob table(hb_face_reference_table(face.get(), tags[i]));
     hb_face_builder_add_table(copy.get(), tags[i], table.get());
   }
-  Blob out(hb_face_reference_blob(copy.get()));
-  unsigned int size = 0;
-  const char* data = hb_blob_get_data(out.get(), &size);
-  return size ? g_bytes_new(data, size) : nullptr;
+  return BytesOf(Blob(hb_face_reference_blob(copy.get())));
 }
 
 }  // namespace gk::gtk

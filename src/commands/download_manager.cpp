@@ -126,8 +126,9 @@ void TDownManager::StartBlocks() {
 
 void TDownManager::PollOnce() {
   WaitForPoll();
+  // The movie takes `total, total` as the file being there: that report waits for CommitFile.
   std::int64_t sum = ReceivedSum();
-  if (sum > FDone) {
+  if (sum > FDone && sum < FTotalSize) {
     FDone = sum;
     Report();
   }
@@ -156,10 +157,14 @@ void TDownManager::CommitFile() {
     // Not synced: the download can be fetched again, and waiting for the disk would slow every one.
     FFile->Commit(false);
   } catch (const FileWriteError&) {
-    // The movie has heard of every byte; it must also hear that the file was not put in place
-    // (a target made read-only or a folder meanwhile). Whatever was there stays as it was.
-    FailFile();
+    // The file did not take its place (a target made read-only or a folder meanwhile): the movie
+    // hears only of the failure. Whatever was there stays as it was.
+    return FailFile();
   }
+  // The one report of the whole entity, however fast the blocks came in (they may all be in
+  // before the first poll): the file is now in place under its name.
+  FDone = FTotalSize;
+  Report();
 }
 
 void TDownManager::FailFile() {

@@ -71,7 +71,7 @@ class TDownManager : public TThread {
   void WaitForPoll();
   bool AnyRunning() const;
   std::int64_t ReceivedSum() const;
-  // Puts the complete file in the target's place.
+  // Puts the complete file in the target's place, then tells the movie `total, total`.
   void CommitFile();
   // Stops the blocks and removes the temporary file, then tells the movie the download failed.
   void FailFile();

@@ -63,18 +63,26 @@ class DownloadTest : public NetTest {
       out.insert("bytes=" + std::to_string(b.first) + "-" + std::to_string(b.last));
     return out;
   }
-  // Reports start at 0 and grow strictly, all with the entity's size.
+  // Reports start at 0 and grow strictly, all with the entity's size; none tells the whole
+  // entity, which only a file in place may do.
   static void ExpectGrowing(const std::vector<Report>& reports, const std::string& url, long long size) {
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.front(), (Report{url, size, 0}));
     for (std::size_t i = 0; i < reports.size(); ++i) {
       EXPECT_EQ(reports[i].url, url);
       EXPECT_EQ(reports[i].total, size);
-      EXPECT_LE(reports[i].done, size);
+      EXPECT_LT(reports[i].done, size) << i;
       if (i > 0) {
         EXPECT_GT(reports[i].done, reports[i - 1].done) << i;
       }
     }
+  }
+  // A download that succeeded: growing reports, then exactly one `size, size`, the last.
+  static void ExpectSucceeded(std::vector<Report> reports, const std::string& url, long long size) {
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports.back(), (Report{url, size, size}));
+    reports.pop_back();
+    ExpectGrowing(reports, url, size);
   }
 
   std::mutex mutex;
@@ -116,7 +124,7 @@ TEST_F(DownloadTest, WritesTheEntityFromItsPlannedBlocksAndReportsStrictlyGrowin
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->count, c.expectedBlocks);
     EXPECT_EQ(Ranges(), RangesOf(*plan));
-    ExpectGrowing(Reports(), url, c.size);
+    ExpectSucceeded(Reports(), url, c.size);
     EXPECT_THAT(FolderEntries(), ElementsAre("out.bin"));  // nothing half-written beside it
   }
   // The URL is escaped inside the callback request, so the movie gets it as it gave it.
@@ -256,7 +264,7 @@ TEST_F(DownloadTest, BadBlockAnswersAreFetchedAgainAndNeverReachTheFile) {
     Download(server.Url("/faulty"), "out.bin", "onProgress", "16");
     ASSERT_TRUE(WaitForDownloads());
     EXPECT_TRUE(ReadFile("out.bin") == *entity);
-    ExpectGrowing(Reports(), server.Url("/faulty"), kSize);
+    ExpectSucceeded(Reports(), server.Url("/faulty"), kSize);
     std::lock_guard lock(mutex);
     EXPECT_EQ(attempts.size(), 3u);
     // Every spoiled answer was fetched again (a loaded machine may add a retry of its own).
@@ -414,7 +422,7 @@ TEST_F(DownloadTest, ATargetThatCannotBeWrittenIsReportedAsAFailureAndKeepsWhatW
     ASSERT_TRUE(WaitForDownloads());
     std::vector<Report> reports = Reports();
     ASSERT_GE(reports.size(), 2u);
-    // The blocks came in as usual; then the failure, instead of silence after size/size.
+    // The blocks came in as usual; then the failure alone, never after a `size, size`.
     EXPECT_EQ(reports.back(), (Report{server.Url("/entity"), -1, -1}));
     reports.pop_back();
     ExpectGrowing(reports, server.Url("/entity"), 300000);
@@ -453,6 +461,57 @@ TEST_F(DownloadTest, AFailingBlockIsRetriedWithGrowingBoundedPausesUntilTheBridg
   EXPECT_THAT(FolderEntries(), IsEmpty());
 }
 
+TEST_F(DownloadTest, EveryDownloadFromAServerThatAnswersAtOnceEndsWithOneWholeReportOrAFailureAlone) {
+  // Blocks that are all in before the manager first looks must still be told, once, and only
+  // after the file is in place. The server answers at once and closes each connection, with and
+  // without range support, as small development servers do.
+  auto small = std::make_shared<const std::string>(Entity(100000, 3));  // one block
+  auto large = std::make_shared<const std::string>(Entity(700000, 4));  // four blocks
+  for (auto [path, entity] : {std::pair{"/small", small}, std::pair{"/large", large}}) {
+    for (bool ranges : {true, false}) {
+      server.server.Get(std::string(path) + (ranges ? "" : "-noranges"),
+                        [entity, ranges](const httplib::Request& req, httplib::Response& res) {
+                          if (!ranges) IgnoreRange(req);
+                          res.set_header("Connection", "close");
+                          res.set_content(*entity, "application/octet-stream");
+                        });
+    }
+  }
+  server.Start();
+  Movie().Register("onProgress");
+
+  struct Case {
+    const char* path;
+    const char* blocks;
+    std::shared_ptr<const std::string> entity;
+  };
+  const Case cases[] = {{"/small", "1", small},
+                        {"/small-noranges", "1", small},
+                        {"/large", "4", large},
+                        {"/large-noranges", "4", large}};
+  const int kRounds = 55;  // 220 downloads that succeed, 55 that cannot write their file
+  for (int round = 0; round < kRounds; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.path) + " round " + std::to_string(round));
+      Movie().ClearCallbacks();
+      Download(server.Url(c.path), "out.bin", "onProgress", c.blocks);
+      ASSERT_TRUE(WaitForDownloads());
+      ExpectSucceeded(Reports(), server.Url(c.path), static_cast<long long>(c.entity->size()));
+      ASSERT_TRUE(ReadFile("out.bin") == *c.entity);
+    }
+    const Case& c = cases[round % 4];
+    SCOPED_TRACE(std::string(c.path) + " into a missing folder, round " + std::to_string(round));
+    Movie().ClearCallbacks();
+    Download(server.Url(c.path), "missing/out.bin", "onProgress", c.blocks);
+    ASSERT_TRUE(WaitForDownloads());
+    std::vector<Report> reports = Reports();
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports.back(), (Report{server.Url(c.path), -1, -1}));
+    reports.pop_back();
+    ExpectGrowing(reports, server.Url(c.path), static_cast<long long>(c.entity->size()));
+  }
+}
+
 TEST_F(DownloadTest, TwoDownloadsRunSideBySideEachWithItsOwnReportsAndFile) {
   auto first = std::make_shared<const std::string>(Entity(700000, 1));
   auto second = std::make_shared<const std::string>(Entity(500000, 2));
@@ -469,8 +528,8 @@ TEST_F(DownloadTest, TwoDownloadsRunSideBySideEachWithItsOwnReportsAndFile) {
 
   EXPECT_TRUE(ReadFile("first.bin") == *first);
   EXPECT_TRUE(ReadFile("second.bin") == *second);
-  ExpectGrowing(Reports("onFirst"), server.Url("/first"), 700000);
-  ExpectGrowing(Reports("onSecond"), server.Url("/second"), 500000);
+  ExpectSucceeded(Reports("onFirst"), server.Url("/first"), 700000);
+  ExpectSucceeded(Reports("onSecond"), server.Url("/second"), 500000);
   EXPECT_EQ(Ranges().size(), 4u + 3u);
 }
 

@@ -479,7 +479,7 @@ void OnMenuDeactivate(GtkMenuShell* menu, gpointer) { g_idle_add(DestroyMenu, me
 
 }  // namespace
 
-void GtkDesktop::TrackPopupMenu(const std::vector<std::string>& captions, Point,
+void GtkDesktop::TrackPopupMenu(const std::vector<std::string>& captions, Point at,
                                 std::function<void(std::size_t)> choose) {
   GtkWidget* menu = gtk_menu_new();
   auto shared = std::make_shared<std::function<void(std::size_t)>>(std::move(choose));
@@ -494,7 +494,17 @@ void GtkDesktop::TrackPopupMenu(const std::vector<std::string>& captions, Point,
   }
   gtk_widget_show_all(menu);
   g_signal_connect(menu, "deactivate", G_CALLBACK(OnMenuDeactivate), nullptr);
-  gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
+  // A click on our own window or XEmbed icon opens the menu at the pointer; a panel's request
+  // over the bus comes with no event of ours, only the point it names.
+  GdkEvent* current = gtk_get_current_event();
+  if (current) {
+    gdk_event_free(current);
+    gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
+  } else {
+    GdkRectangle point{at.x, at.y, 1, 1};
+    gtk_menu_popup_at_rect(GTK_MENU(menu), gdk_get_default_root_window(), &point, GDK_GRAVITY_NORTH_WEST,
+                           GDK_GRAVITY_NORTH_WEST, nullptr);
+  }
 }
 
 void GtkDesktop::ShowMessageBox(const std::string& title, const std::string& text) {

@@ -1,5 +1,7 @@
 #pragma once
-// The Linux desktop backend: GTK3 on X11, the tray, X11 hotkeys and Ruffle players.
+// The Linux desktop backend: GTK3 on X11, the tray (StatusNotifierItem or XEmbed), X11 hotkeys
+// and Ruffle players.
+#include "backends/gtk/desktop_tray_icon.h"
 #include "backends/gtk/gtk_desktop.h"
 #include "backends/gtk/x11_hotkeys.h"
 #include "seam/platform.h"

@@ -1,0 +1,62 @@
+// The program's tray icon as a StatusNotifierItem, on a private session bus with a fake watcher
+// and panel (tests/dbus): the real program registers its item, and the panel's clicks and menu
+// picks reach the skin as clicks on the XEmbed icon do (tray_skin.as titles the main window).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "dbus/fake_tray.h"
+#include "desktop_probe.h"
+
+namespace gk::desktop_test {
+namespace {
+
+using dbus_test::FakeStatusNotifierWatcher;
+using dbus_test::FakeTrayHost;
+
+TEST(StatusNotifierTray, ThePanelsClicksAndPicksReachTheSkin) {
+  FakeStatusNotifierWatcher watcher(true);
+  HostProcess host(GK_TEST_MOVIES "/tray_skin.swf");
+  unsigned long window = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        window = x11::FindWindow(host.Pid(), "ready");
+        return window != 0 || !host.Running();
+      },
+      90000))
+      << host.Log();
+  ASSERT_NE(window, 0u) << host.Log();
+  ASSERT_TRUE(dbus_test::RunUntil([&] { return !watcher.Items().empty(); })) << "no item registered\n" << host.Log();
+  FakeTrayHost panel(watcher.Items()[0]);
+  auto titleBecomes = [&](const std::string& title) {
+    return WaitUntil([&] { return x11::Title(window) == title; }, 10000);
+  };
+
+  GVariant* icons = panel.ItemProperty("IconPixmap");
+  ASSERT_TRUE(icons);
+  EXPECT_EQ(g_variant_n_children(icons), 4u);
+  g_variant_unref(icons);
+
+  ASSERT_TRUE(panel.Click("Activate"));
+  EXPECT_TRUE(titleBecomes("tray left")) << x11::Title(window);
+
+  // The skin's item comes first, before the program's own.
+  auto entries = panel.MenuEntries();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].second, "Pick me");
+  EXPECT_EQ(entries[2].second, "-");
+  EXPECT_TRUE(panel.PickThroughEventGroup(entries[0].first).empty());
+  EXPECT_TRUE(titleBecomes("menu picked")) << x11::Title(window);
+
+  // The item's function took the menu away: the panel's menu empties, and a right click is
+  // the skin's to hear.
+  EXPECT_TRUE(WaitUntil([&] { return panel.MenuEntries().empty(); }, 10000));
+  ASSERT_TRUE(panel.Click("ContextMenu", 50, 50));
+  EXPECT_TRUE(titleBecomes("tray right")) << x11::Title(window);
+  if (HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", host.Log().c_str());
+}
+
+}  // namespace
+}  // namespace gk::desktop_test

@@ -236,21 +236,3 @@ TEST(TrayIcon, AForcedItemRegistersAgainWithARestartedWatcher) {
 
 }  // namespace
 }  // namespace gk::dbus_test
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (!gtk_init_check(&argc, &argv)) {
-    std::fprintf(stderr, "no display (run under scripts/with-display)\n");
-    return 1;
-  }
-  gk::GuiLoop::BindToCurrentThread();
-  gk::GuiLoop::SetWaker([] {
-    g_idle_add(
-        [](gpointer) -> gboolean {
-          gk::GuiLoop::ProcessMessages();
-          return G_SOURCE_REMOVE;
-        },
-        nullptr);
-  });
-  return RUN_ALL_TESTS();
-}

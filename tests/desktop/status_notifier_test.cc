@@ -3,6 +3,7 @@
 // picks reach the skin as clicks on the XEmbed icon do (tray_skin.as titles the main window).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -56,6 +57,36 @@ TEST(StatusNotifierTray, ThePanelsClicksAndPicksReachTheSkin) {
   ASSERT_TRUE(panel.Click("ContextMenu", 50, 50));
   EXPECT_TRUE(titleBecomes("tray right")) << x11::Title(window);
   if (HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", host.Log().c_str());
+}
+
+// A watcher with no panel registered: the program keeps the XEmbed icon, which an X11 system
+// tray (trayer) embeds and whose clicks reach the skin as before.
+TEST(StatusNotifierTray, WithNoHostTheXEmbedIconServes) {
+  FakeStatusNotifierWatcher watcher(false);
+  const int tray = std::stoi(Shell(
+      "trayer --edge top --align right --widthtype request --height 24 --expand false >/dev/null 2>&1 & echo $!"));
+  const auto panel = [] { return Shell("xdotool search --name '^panel$' | head -n 1"); };
+  ASSERT_TRUE(WaitUntil([&] { return !panel().empty(); })) << "the system tray did not start";
+  HostProcess host(GK_TEST_MOVIES "/tray_skin.swf");
+  unsigned long window = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        window = x11::FindWindow(host.Pid(), "ready");
+        return window != 0 || !host.Running();
+      },
+      90000))
+      << host.Log();
+  ASSERT_NE(window, 0u) << host.Log();
+  // The icon sits at the left of the tray's panel once embedded; a click there is the skin's.
+  bool heard = false;
+  for (int attempt = 0; attempt < 5 && !heard; ++attempt) {
+    Shell("eval $(xdotool getwindowgeometry --shell " + panel() +
+          "); xdotool mousemove $((X + 12)) $((Y + 12)) click 1");
+    heard = WaitUntil([&] { return x11::Title(window) == "tray left"; }, 3000);
+  }
+  EXPECT_TRUE(heard) << x11::Title(window) << "\n" << host.Log();
+  EXPECT_TRUE(watcher.Items().empty()) << "an item registered though no panel shows items";
+  ::kill(tray, SIGTERM);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "dbus/fake_tray.h"
@@ -42,6 +44,31 @@ TEST(StatusNotifierTray, ThePanelsClicksAndPicksReachTheSkin) {
 
   ASSERT_TRUE(panel.Click("Activate"));
   EXPECT_TRUE(titleBecomes("tray left")) << x11::Title(window);
+
+  // A panel that asks for a context menu gets the program's own popup there (while the menu is
+  // attached, the right click is not the skin's).
+  const std::string list = "xdotool search --onlyvisible --pid " + std::to_string(host.Pid()) + " 2>/dev/null";
+  const auto programWindows = [&] { return std::stoi(Shell(list + " | wc -l")); };
+  const std::string shown = Shell(list);
+  const int before = programWindows();
+  ASSERT_TRUE(panel.Click("ContextMenu", 300, 200));
+  EXPECT_TRUE(WaitUntil([&] { return programWindows() > before; }, 10000)) << "no popup opened";
+  // The menu's window is the new one that shows at the point (GTK maps helper windows off screen).
+  std::string places;
+  const bool atPoint = WaitUntil([&] {
+    places.clear();
+    std::istringstream added(Shell(list + " | grep -vxF '" + shown + "'"));
+    for (unsigned long id = 0; added >> id;) {
+      const Point at = x11::Position(id);
+      places += std::to_string(at.x) + "," + std::to_string(at.y) + " ";
+      if (std::abs(at.x - 300) <= 8 && std::abs(at.y - 200) <= 8) return true;
+    }
+    return false;
+  });
+  EXPECT_TRUE(atPoint) << "new windows at " << places;
+  Shell("xdotool key Escape");
+  EXPECT_TRUE(WaitUntil([&] { return programWindows() == before; }, 10000)) << "the popup did not close";
+  EXPECT_NE(x11::Title(window), "tray right");
 
   // The skin's item comes first, before the program's own.
   auto entries = panel.MenuEntries();

@@ -501,9 +501,19 @@ void GtkDesktop::TrackPopupMenu(const std::vector<std::string>& captions, Point 
     gdk_event_free(current);
     gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
   } else {
-    GdkRectangle point{at.x, at.y, 1, 1};
-    gtk_menu_popup_at_rect(GTK_MENU(menu), gdk_get_default_root_window(), &point, GDK_GRAVITY_NORTH_WEST,
-                           GDK_GRAVITY_NORTH_WEST, nullptr);
+    // gtk_menu_popup_at_rect wants a trigger event; the older call places the menu itself.
+    auto* point = new Point(at);
+    g_object_set_data_full(G_OBJECT(menu), "gk-popup-point", point, [](gpointer p) { delete static_cast<Point*>(p); });
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_menu_popup(
+        GTK_MENU(menu), nullptr, nullptr,
+        [](GtkMenu*, gint* x, gint* y, gboolean* pushIn, gpointer data) {
+          *x = static_cast<Point*>(data)->x;
+          *y = static_cast<Point*>(data)->y;
+          *pushIn = TRUE;
+        },
+        point, 0, GDK_CURRENT_TIME);
+    G_GNUC_END_IGNORE_DEPRECATIONS
   }
 }
 

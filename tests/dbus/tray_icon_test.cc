@@ -152,8 +152,19 @@ TEST(TrayIcon, ThePanelReadsTheItemAndItsClicksAndPicksReachTheForms) {
   shown.erase(shown.begin());
   EXPECT_EQ(panel.MenuEntries(), shown);
 
+  // The menu taken away: a new item, whose panel is told there is no menu, so that it asks
+  // for a context menu, which reaches the forms as the right click.
+  const std::string first = watcher.Items()[0];
+  tray.icon->SetMenu({});
+  ASSERT_TRUE(RunUntil([&] { return watcher.Items().size() == 2; })) << "the item did not register again";
+  EXPECT_TRUE(RunUntil([&] { return !NameHasOwner(first); }));
+  FakeTrayHost bare(watcher.Items()[1]);
+  EXPECT_EQ(Text(bare.ItemProperty("Menu")), "/");
+  ASSERT_TRUE(bare.Click("ContextMenu", 7, 8));
+  EXPECT_EQ(tray.NextEvent(), "click right at 7,8");
+
   // Hidden: the item leaves the bus, which tells the watcher.
-  const std::string service = watcher.Items()[0];
+  const std::string service = watcher.Items()[1];
   tray.icon->HideIcon();
   EXPECT_EQ(tray.icon->Kind(), TrayKind::None);
   EXPECT_TRUE(RunUntil([&] { return !NameHasOwner(service); }));

@@ -78,10 +78,15 @@ TEST(StatusNotifierTray, ThePanelsClicksAndPicksReachTheSkin) {
   EXPECT_TRUE(panel.PickThroughEventGroup(entries[0].first).empty());
   EXPECT_TRUE(titleBecomes("menu picked")) << x11::Title(window);
 
-  // The item's function took the menu away: the panel's menu empties, and a right click is
-  // the skin's to hear.
-  EXPECT_TRUE(WaitUntil([&] { return panel.MenuEntries().empty(); }, 10000));
-  ASSERT_TRUE(panel.Click("ContextMenu", 50, 50));
+  // The item's function took the menu away: the item registers anew without a menu, so the
+  // panel asks for a context menu, and that right click is the skin's to hear.
+  ASSERT_TRUE(dbus_test::RunUntil([&] { return watcher.Items().size() == 2; })) << host.Log();
+  FakeTrayHost bare(watcher.Items()[1]);
+  GVariant* menu = bare.ItemProperty("Menu");
+  ASSERT_TRUE(menu);
+  EXPECT_STREQ(g_variant_get_string(menu, nullptr), "/");
+  g_variant_unref(menu);
+  ASSERT_TRUE(bare.Click("ContextMenu", 50, 50));
   EXPECT_TRUE(titleBecomes("tray right")) << x11::Title(window);
   if (HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", host.Log().c_str());
 }

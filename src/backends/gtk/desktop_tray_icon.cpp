@@ -151,9 +151,17 @@ void DesktopTrayIcon::HideIcon() {
   Apply();
 }
 
+// Panels read the item's Menu once, when it registers: a menu that comes or goes makes the item
+// anew, so that the panel learns whether to draw a menu or to ask for a context menu.
 void DesktopTrayIcon::SetMenu(const std::vector<MenuEntry>& entries) {
+  const bool attachmentChanged = entries.empty() != FMenu.empty();
   FMenu = entries;
-  if (FItem) FItem->SetMenu(FMenu);
+  if (FItem && attachmentChanged) {
+    FItem.reset();
+    MakeItem();
+  } else if (FItem) {
+    FItem->SetMenu(FMenu);
+  }
 }
 
 void DesktopTrayIcon::Apply() {

@@ -227,7 +227,8 @@ GVariant* StatusNotifierItem::ItemProperty(const std::string& name) {
   if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return NoPixmaps();
   if (name == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", NoPixmaps(), FTitle.c_str(), "");
   if (name == "ItemIsMenu") return g_variant_new_boolean(FALSE);
-  if (name == "Menu") return g_variant_new_object_path(kMenuPath);
+  // No menu attached: "/" tells the panel to ask for a context menu, which the skin then hears.
+  if (name == "Menu") return g_variant_new_object_path(FMenu.empty() ? "/" : kMenuPath);
   return g_variant_new_string("");  // the icon and movie names: none, the pixmaps say it all
 }
 

@@ -15,6 +15,7 @@ constexpr const char* kWatcherXml = R"xml(<node>
     <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
     <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
     <signal name="StatusNotifierHostRegistered"/>
+    <signal name="StatusNotifierHostUnregistered"/>
   </interface>
 </node>)xml";
 
@@ -47,6 +48,17 @@ void FakeStatusNotifierWatcher::RegisterHost() {
   FThread.Run([&] {
     g_dbus_connection_emit_signal(FThread.Bus(), nullptr, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
                                   "StatusNotifierHostRegistered", nullptr, nullptr);
+  });
+}
+
+void FakeStatusNotifierWatcher::UnregisterHost() {
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FHostRegistered = false;
+  }
+  FThread.Run([&] {
+    g_dbus_connection_emit_signal(FThread.Bus(), nullptr, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+                                  "StatusNotifierHostUnregistered", nullptr, nullptr);
   });
 }
 

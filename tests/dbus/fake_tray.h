@@ -21,6 +21,8 @@ class FakeStatusNotifierWatcher {
 
   // A panel starts: the property turns true and StatusNotifierHostRegistered is sent.
   void RegisterHost();
+  // The panel quits, the watcher stays (KDE's watcher then sends StatusNotifierHostUnregistered).
+  void UnregisterHost();
   // The services items registered with, in order.
   std::vector<std::string> Items();
 

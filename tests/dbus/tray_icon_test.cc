@@ -208,13 +208,15 @@ TEST(TrayIcon, TheChoiceComesFromGlimmerkitTray) {
   EXPECT_EQ(gtk::TrayChoiceOf("other"), TrayChoice::Auto);
 }
 
-TEST(TrayIcon, AHostThatRegistersLaterTurnsTheIconIntoAnItem) {
+TEST(TrayIcon, AHostThatComesOrGoesSwitchesTheKind) {
   FakeStatusNotifierWatcher watcher(false);
   TrayUnderTest tray(TrayChoice::Auto);
   ASSERT_TRUE(tray.Becomes(TrayKind::XEmbed));
   watcher.RegisterHost();
   EXPECT_TRUE(tray.Becomes(TrayKind::StatusNotifier));
   EXPECT_TRUE(RunUntil([&] { return watcher.Items().size() == 1; }));
+  watcher.UnregisterHost();
+  EXPECT_TRUE(tray.Becomes(TrayKind::XEmbed));
 }
 
 TEST(TrayIcon, AWatcherThatComesLateOrRestartsGetsTheItem) {

@@ -96,6 +96,7 @@ void DesktopTrayIcon::HostSignal(GDBusConnection*, const char*, const char*, con
     self->FDecided = true;
     self->Apply();
   } else if (std::strcmp(signal, "StatusNotifierHostUnregistered") == 0) {
+    self->FHostRegistered = false;
     self->AskWhetherHostRegistered();  // another host may still be there
   }
 }

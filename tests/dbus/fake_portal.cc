@@ -167,7 +167,11 @@ void FakeShortcutsPortal::MethodCall(GDBusConnection*, const char* sender, const
       std::lock_guard<std::mutex> lock(self->FMutex);
       self->FBound = asked;
     }
-    g_variant_builder_add(&results, "{sv}", "shortcuts", shortcuts);
+    if (self->FMode == Mode::BindsNone) {
+      g_variant_builder_add(&results, "{sv}", "shortcuts", g_variant_new_array(G_VARIANT_TYPE("(sa{sv})"), nullptr, 0));
+    } else {
+      g_variant_builder_add(&results, "{sv}", "shortcuts", shortcuts);
+    }
     g_variant_unref(shortcuts);
     self->Respond(sender, token, 0, g_variant_builder_end(&results));
   } else {

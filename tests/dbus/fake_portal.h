@@ -15,7 +15,8 @@ namespace gk::dbus_test {
 
 class FakeShortcutsPortal {
  public:
-  enum class Mode { Binds, RefusesBinding, RefusesSession };
+  // BindsNone: answers success but with none of the shortcuts bound.
+  enum class Mode { Binds, BindsNone, RefusesBinding, RefusesSession };
   explicit FakeShortcutsPortal(Mode mode);
   ~FakeShortcutsPortal();
 

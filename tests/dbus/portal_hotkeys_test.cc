@@ -61,6 +61,7 @@ TEST(PortalHotkeys, ThePortalServesTheKeyWhenItBindsElseTheX11Grab) {
       {"no portal", std::nullopt, false},
       {"the session is refused", Mode::RefusesSession, false},
       {"the user refuses the shortcut", Mode::RefusesBinding, false},
+      {"the desktop binds none of them", Mode::BindsNone, false},
       {"the portal binds", Mode::Binds, true},
   };
   for (const Case& c : cases) {
@@ -77,9 +78,7 @@ TEST(PortalHotkeys, ThePortalServesTheKeyWhenItBindsElseTheX11Grab) {
     }
     EXPECT_EQ(keys.hotkeys.BoundByPortal(), c.bound);
     EXPECT_EQ(keys.Grabs(), c.bound ? 0u : 1u) << "one of the two, never both";
-    if (c.portal && *c.portal != Mode::RefusesSession) {
-      ASSERT_EQ(portal->Bound().size() + (*c.portal == Mode::RefusesBinding ? 1 : 0), 1u);
-    }
+    if (c.portal == Mode::Binds || c.portal == Mode::BindsNone) ASSERT_EQ(portal->Bound().size(), 1u);
     if (c.portal == Mode::Binds) {
       const auto bound = portal->Bound();
       EXPECT_EQ(bound[0].PreferredTrigger, "CTRL+F1");

@@ -208,10 +208,26 @@ void PortalHotkeys::BindShortcuts() {
         g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
         return g_variant_new("(oa(sa{sv})sa{sv})", self.FSession.c_str(), &shortcuts, "", &options);
       },
-      [this](unsigned response, GVariant*) {
+      [this](unsigned response, GVariant* results) {
         if (response != 0) {
           FallBack("the shortcut was not bound through the desktop portal (answer " + std::to_string(response) + ")");
           return;
+        }
+        // The desktop may bind fewer shortcuts than asked for; ours must be among them.
+        std::vector<std::string> bound;
+        GVariant* shortcuts = g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"));
+        if (shortcuts) {
+          GVariantIter iter;
+          g_variant_iter_init(&iter, shortcuts);
+          const char* id = nullptr;
+          while (g_variant_iter_next(&iter, "(&s@a{sv})", &id, nullptr)) bound.emplace_back(id);
+          g_variant_unref(shortcuts);
+        }
+        for (const Registration& r : FRegistrations) {
+          if (std::find(bound.begin(), bound.end(), r.ShortcutId) == bound.end()) {
+            FallBack("the desktop portal did not bind " + PortalTrigger(r.Modifiers, r.VirtualKey));
+            return;
+          }
         }
         Bound();
       });

@@ -24,12 +24,12 @@ std::optional<Reply> DoAddMenu(TXML& bridge, const Arguments& args) {
 }
 
 std::optional<Reply> DoTrayMenuShow(TXML&, const Arguments&) {
-  TheMainForm().TrayIcon->PopupMenu = &TheMainForm().PopupMenu;
+  TheMainForm().TrayIcon->SetPopupMenu(&TheMainForm().PopupMenu);
   return std::nullopt;
 }
 
 std::optional<Reply> DoTrayMenuHide(TXML&, const Arguments&) {
-  TheMainForm().TrayIcon->PopupMenu = nullptr;
+  TheMainForm().TrayIcon->SetPopupMenu(nullptr);
   return std::nullopt;
 }
 

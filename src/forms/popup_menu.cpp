@@ -22,12 +22,16 @@ TMenuItem& TPopupMenu::Add(std::unique_ptr<TMenuItem> item) { return Insert(FIte
 
 TMenuItem& TPopupMenu::Insert(std::size_t index, std::unique_ptr<TMenuItem> item) {
   index = std::min(index, FItems.size());
-  return **FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
+  TMenuItem& added = **FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
+  if (OnChange) OnChange();
+  return added;
 }
 
 void TPopupMenu::RemoveItemsOf(const void* maker) {
   if (!maker) return;
-  std::erase_if(FItems, [maker](const std::unique_ptr<TMenuItem>& item) { return item->Maker == maker; });
+  if (std::erase_if(FItems, [maker](const std::unique_ptr<TMenuItem>& item) { return item->Maker == maker; }) &&
+      OnChange)
+    OnChange();
 }
 
 void TPopupMenu::Popup(Point at) {

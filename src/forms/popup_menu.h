@@ -42,6 +42,10 @@ class TPopupMenu {
   // Removes (and frees) every item this maker added.
   void RemoveItemsOf(const void* maker);
 
+  // Raised after items were added or removed, so that a copy of the menu (the one a tray
+  // panel draws) follows.
+  std::function<void()> OnChange;
+
   // Opens the menu at a screen position. The click of the item the user picks runs later, on
   // the GUI thread; an error in it goes to the application's handler.
   void Popup(Point at);

@@ -31,7 +31,7 @@ TMainForm::TMainForm() : TMovieForm(nullptr, "TMainForm") {
   N = &PopupMenu.Insert(0, MenuItem("N", "显示蓝雀", [this](TMenuItem&) { NClick(); }));
   N1 = &PopupMenu.Insert(1, MenuItem("N1", "-", nullptr));
   TrayIcon = std::make_unique<TRxTrayIcon>("Vantok");
-  TrayIcon->PopupMenu = &PopupMenu;
+  TrayIcon->SetPopupMenu(&PopupMenu);
   TrayIcon->OnClick = [this](MouseButton b) { TrayIconClick(b); };
   TrayIcon->OnDblClick = [this] { TrayIconDbLClick(); };
 

@@ -13,6 +13,7 @@ namespace gk::program {
 
 const char kHelp[] =
     "Usage: glimmerkit [--trace] [--folder DIR] [SKIN.swf | PACKED-FILE]\n"
+    "       glimmerkit --toggle [--folder DIR] [SKIN.swf | PACKED-FILE]\n"
     "\n"
     "Plays a skin movie as a desktop gadget: a borderless window that stays on top, a tray icon\n"
     "with a menu, and a global hotkey (Ctrl+F1 unless \"Glimmerkit.ini\" [HotKey] HotKey says\n"
@@ -28,6 +29,10 @@ const char kHelp[] =
     "  --folder DIR  act as if the executable were in DIR, whatever skin is played\n"
     "  --trace       print every request of a movie with its reply, every callback into a movie\n"
     "                and every error, one line each with the time it took, on standard error\n"
+    "  --toggle      make the gadget running with the same folder do what its hotkey does (hide\n"
+    "                its windows, or show the main window again), then exit: 0 when it did, 1\n"
+    "                when none runs; bind it to a key where the desktop offers no global\n"
+    "                shortcuts (Linux; sway: bindsym Ctrl+F1 exec glimmerkit --toggle)\n"
     "  --help        print this text\n"
     "\n"
     "Exit status: 0 once the gadget is closed, 1 when it cannot start, 2 for bad usage (an\n"
@@ -119,6 +124,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       break;
     } else if (arg == "--trace") {
       options.trace = true;
+    } else if (arg == "--toggle") {
+      options.toggle = true;
     } else if (arg == "--folder") {
       if (i + 1 == args.size() || args[i + 1].empty()) {
         options.error = "--folder needs a folder";

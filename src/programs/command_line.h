@@ -18,9 +18,10 @@ extern const char kHelp[];
 struct Options {
   bool help = false;
   bool trace = false;
-  std::string folder;  // --folder DIR, as given; empty: none
-  std::string skin;    // the skin argument (a movie or a packed file), as given; empty: none
-  std::string error;   // bad usage (an unknown option, a missing value), with the help text to follow
+  bool toggle = false;  // --toggle: ask the running instance to hide or show its windows
+  std::string folder;   // --folder DIR, as given; empty: none
+  std::string skin;     // the skin argument (a movie or a packed file), as given; empty: none
+  std::string error;    // bad usage (an unknown option, a missing value), with the help text to follow
 };
 
 // args: the arguments after the program's name, in UTF-8 (gk::Utf8Arguments).

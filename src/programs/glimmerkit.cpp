@@ -9,10 +9,12 @@
 #include <string>
 
 #include "backends/gtk/gtk_platform.h"
+#include "backends/gtk/instance_toggle.h"
 #include "commands/command_table.h"
 #include "flash_context.h"
 #include "forms/application.h"
 #include "host/host.h"
+#include "host/hotkey_form.h"
 #include "programs/command_line.h"
 #include "resource_table.h"
 #include "util/arguments.h"
@@ -33,6 +35,22 @@ int main(int argc, char** argv) {
   if (!launch.error.empty()) {
     std::fprintf(stderr, "glimmerkit: %s\n", launch.error.c_str());
     return 2;
+  }
+  // The folder names the instance that --toggle reaches.
+  const std::string folder = launch.folder.empty() ? gk::RunningExeFolder() : launch.folder;
+  if (options.toggle) {
+    std::string detail;
+    switch (gk::gtk::AskInstanceToToggle(folder, &detail)) {
+      case gk::gtk::ToggleAnswer::Done:
+        return 0;
+      case gk::gtk::ToggleAnswer::NoInstance:
+        std::fprintf(stderr, "glimmerkit: no Glimmerkit runs with the folder %s%s%s\n", folder.c_str(),
+                     detail.empty() ? "" : ": ", detail.c_str());
+        return 1;
+      case gk::gtk::ToggleAnswer::NoBus:
+        std::fprintf(stderr, "glimmerkit: --toggle needs the session bus: %s\n", detail.c_str());
+        return 1;
+    }
   }
   // Keep-above, taskbar hints, the desktop layer and the global hotkey are X11 features: on a
   // Wayland session the program runs through XWayland.
@@ -60,6 +78,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glimmerkit: cannot start: %s\n", e.what());
     return 1;
   }
+  // What the hotkey does, for `glimmerkit --toggle` from a compositor's key binding.
+  gk::gtk::InstanceToggle toggle(folder, [&host] {
+    if (gk::THotkeyForm* form = host->HotkeyForm()) gk::PostMessage(form->Handle(), gk::WM_HOTKEY, form->FHotKeyAtom);
+  });
   while (!host->Application().Terminated()) gtk_main_iteration_do(TRUE);
   host->Stop();
   host.reset();

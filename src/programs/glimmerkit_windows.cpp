@@ -74,6 +74,11 @@ int main(int argc, char** argv) {
     Tell(stdout, STD_OUTPUT_HANDLE, gk::program::kHelp);
     return 0;
   }
+  // On Windows the hotkey is the system's own; there is no running instance to ask.
+  if (options.toggle) {
+    TellError("--toggle is for Linux desktops; on Windows the hotkey always works");
+    return 2;
+  }
   const gk::program::Launch launch = gk::program::ResolveLaunch(options, gk::ExePath());
   if (!launch.error.empty()) {
     TellError(launch.error);

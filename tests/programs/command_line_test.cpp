@@ -35,6 +35,12 @@ TEST(ParseOptions, ReadsEachOptionAndTheSkin) {
   EXPECT_EQ(none.folder, "");
   EXPECT_EQ(none.skin, "");
   EXPECT_TRUE(ParseOptions({"--help", "--unknown"}).help) << "the help text, whatever follows";
+  EXPECT_FALSE(none.toggle);
+
+  const Options toggle = ParseOptions({"--toggle", "--folder", "some dir"});
+  EXPECT_EQ(toggle.error, "");
+  EXPECT_TRUE(toggle.toggle);
+  EXPECT_EQ(toggle.folder, "some dir");
 }
 
 TEST(ParseOptions, NamesWhatIsWrong) {

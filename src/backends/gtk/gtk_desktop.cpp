@@ -479,7 +479,7 @@ void OnMenuDeactivate(GtkMenuShell* menu, gpointer) { g_idle_add(DestroyMenu, me
 
 }  // namespace
 
-void GtkDesktop::TrackPopupMenu(const std::vector<std::string>& captions, Point,
+void GtkDesktop::TrackPopupMenu(const std::vector<std::string>& captions, Point at,
                                 std::function<void(std::size_t)> choose) {
   GtkWidget* menu = gtk_menu_new();
   auto shared = std::make_shared<std::function<void(std::size_t)>>(std::move(choose));
@@ -494,7 +494,27 @@ void GtkDesktop::TrackPopupMenu(const std::vector<std::string>& captions, Point,
   }
   gtk_widget_show_all(menu);
   g_signal_connect(menu, "deactivate", G_CALLBACK(OnMenuDeactivate), nullptr);
-  gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
+  // A click on our own window or XEmbed icon opens the menu at the pointer; a panel's request
+  // over the bus comes with no event of ours, only the point it names.
+  GdkEvent* current = gtk_get_current_event();
+  if (current) {
+    gdk_event_free(current);
+    gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
+  } else {
+    // gtk_menu_popup_at_rect wants a trigger event; the older call places the menu itself.
+    auto* point = new Point(at);
+    g_object_set_data_full(G_OBJECT(menu), "gk-popup-point", point, [](gpointer p) { delete static_cast<Point*>(p); });
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_menu_popup(
+        GTK_MENU(menu), nullptr, nullptr,
+        [](GtkMenu*, gint* x, gint* y, gboolean* pushIn, gpointer data) {
+          *x = static_cast<Point*>(data)->x;
+          *y = static_cast<Point*>(data)->y;
+          *pushIn = TRUE;
+        },
+        point, 0, GDK_CURRENT_TIME);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
 }
 
 void GtkDesktop::ShowMessageBox(const std::string& title, const std::string& text) {

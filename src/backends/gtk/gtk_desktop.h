@@ -109,6 +109,6 @@ class GtkDesktop : public NativeWindows, public PopupMenus, public SystemMetrics
 };
 
 // The tray icon as a GtkStatusIcon; where no tray exists it simply is not seen.
-std::unique_ptr<TrayIconBackend> CreateGtkTrayIcon();
+std::unique_ptr<TrayIconBackend> CreateXEmbedTrayIcon();
 
 }  // namespace gk::gtk

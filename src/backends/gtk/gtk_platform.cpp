@@ -1,6 +1,7 @@
 #include "backends/gtk/gtk_platform.h"
 
 #include "backends/gtk/gtk_player.h"
+#include "forms/form.h"
 #include "seam/gui_loop.h"
 #include "backends/linux/desktop_shell.h"
 
@@ -14,7 +15,8 @@ gboolean RunQueued(gpointer) {
 
 }  // namespace
 
-GtkPlatform::GtkPlatform() {
+GtkPlatform::GtkPlatform()
+    : FHotkeys(FGrabs, [](HWND window, int id) { PostMessage(window, WM_HOTKEY, static_cast<std::uintptr_t>(id)); }) {
   GuiLoop::BindToCurrentThread();
   // Work handed to the GUI thread runs from the GLib loop; g_idle_add may be called from any thread.
   GuiLoop::SetWaker([] { g_idle_add(RunQueued, nullptr); });

@@ -1,6 +1,9 @@
 #pragma once
-// The Linux desktop backend: GTK3 on X11, the tray, X11 hotkeys and Ruffle players.
+// The Linux desktop backend: GTK3 on X11, the tray (StatusNotifierItem or XEmbed), hotkeys
+// through the desktop portal or X11 grabs, and Ruffle players.
+#include "backends/gtk/desktop_tray_icon.h"
 #include "backends/gtk/gtk_desktop.h"
+#include "backends/gtk/portal_hotkeys.h"
 #include "backends/gtk/x11_hotkeys.h"
 #include "seam/platform.h"
 
@@ -26,7 +29,8 @@ class GtkPlatform : public Platform {
 
  private:
   GtkDesktop FDesktop;
-  X11Hotkeys FHotkeys;
+  X11Hotkeys FGrabs;
+  PortalHotkeys FHotkeys;
 };
 
 }  // namespace gk::gtk

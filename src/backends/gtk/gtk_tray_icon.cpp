@@ -3,34 +3,17 @@
 #include <gtk/gtk.h>
 
 #include "backends/gtk/gtk_desktop.h"
+#include "backends/gtk/tray_icon_image.h"
 
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 namespace gk::gtk {
 namespace {
 
-// The program's icon: a rounded glimmer drawn here, so no icon theme is needed.
-GdkPixbuf* MakeIcon() {
-  const int size = 32;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-  cairo_t* cr = cairo_create(surface);
-  cairo_pattern_t* glow = cairo_pattern_create_radial(12, 12, 2, 16, 16, 15);
-  cairo_pattern_add_color_stop_rgb(glow, 0, 1.0, 0.95, 0.6);
-  cairo_pattern_add_color_stop_rgb(glow, 1, 0.2, 0.45, 0.9);
-  cairo_set_source(cr, glow);
-  cairo_arc(cr, 16, 16, 14, 0, 2 * G_PI);
-  cairo_fill(cr);
-  cairo_pattern_destroy(glow);
-  cairo_destroy(cr);
-  GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(surface, 0, 0, size, size);
-  cairo_surface_destroy(surface);
-  return pixbuf;
-}
-
 class GtkTrayIcon : public TrayIconBackend {
  public:
   GtkTrayIcon() {
-    GdkPixbuf* icon = MakeIcon();
+    GdkPixbuf* icon = TrayIconPixbuf(32);
     FIcon = gtk_status_icon_new_from_pixbuf(icon);
     g_object_unref(icon);
     gtk_status_icon_set_visible(FIcon, FALSE);
@@ -76,7 +59,7 @@ class GtkTrayIcon : public TrayIconBackend {
 
 }  // namespace
 
-std::unique_ptr<TrayIconBackend> CreateGtkTrayIcon() { return std::make_unique<GtkTrayIcon>(); }
+std::unique_ptr<TrayIconBackend> CreateXEmbedTrayIcon() { return std::make_unique<GtkTrayIcon>(); }
 
 }  // namespace gk::gtk
 

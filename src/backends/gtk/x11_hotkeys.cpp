@@ -126,6 +126,7 @@ bool X11Hotkeys::UnregisterHotKey(HWND window, int id) {
   if (it == FGrabs.end()) return false;
   if (display) {
     for (unsigned lock : kLockMasks) XUngrabKey(display, it->KeyCode, it->Mask | lock, DefaultRootWindow(display));
+    XFlush(display);  // the key is free for others now, not at the loop's next flush
   }
   FGrabs.erase(it);
   return true;

@@ -325,7 +325,7 @@ void Console::PrintWindows() {
 void Console::PrintMenu() {
   TMainForm* main = FHost->MainForm();
   if (!main) return;
-  FOut << "menu tray=" << (main->TrayIcon->PopupMenu ? "attached" : "none")
+  FOut << "menu tray=" << (main->TrayIcon->PopupMenu() ? "attached" : "none")
        << " control=" << (main->flash->PopupMenu() ? "attached" : "none") << "\n";
   for (std::size_t i = 0; i < main->PopupMenu.Count(); ++i) {
     TMenuItem& item = main->PopupMenu.Item(i);

@@ -14,6 +14,8 @@
 #include "forms/application.h"
 #include "host/host.h"
 #include "programs/command_line.h"
+#include "programs/movie_watch.h"
+#include "programs/source_movies.h"
 #include "util/arguments.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -79,6 +81,10 @@ int main(int argc, char** argv) {
     TellError(launch.error);
     return 2;
   }
+  // A skin's source is compiled before any window, so that its errors are all the author sees.
+  gk::program::SourceMovies sources;
+  sources.OnError = [](const std::string&, const std::string& error) { gk::program::PrintCompileError(error); };
+  if (gk::program::IsSource(launch.movie) && !sources.Compile(launch.movie).empty()) return 2;
   OleSession ole;
   if (!ole.Ok()) {
     TellError("cannot start: OLE did not initialise");
@@ -89,6 +95,9 @@ int main(int argc, char** argv) {
   gk::HostBuilder builder;
   builder.WithPlatform(std::move(platform)).WithResources(FindOwnResource).WithCommands(gk::CommandTable());
   gk::program::ApplyLaunch(launch, builder);
+  builder.WithMovieSource([&sources](const std::string& path) { return sources.MovieFor(path); });
+  std::unique_ptr<gk::program::MovieWatch> watch;
+  if (options.watch) watch = gk::program::SystemMovieWatch(sources);
   if (options.trace) builder.WithTrace([start](const gk::TraceEvent& e) { gk::program::PrintTrace(e, start); });
   std::unique_ptr<gk::Host> host;
   try {
@@ -100,6 +109,7 @@ int main(int argc, char** argv) {
   }
   desktop.RunMessageLoop([&host] { return host->Application().Terminated(); });
   host->Stop();
+  watch.reset();
   host.reset();
   return 0;
 }

@@ -1,6 +1,5 @@
-// The file watch on Linux with real files: GIO's monitor sees each way editors save, and the
-// quiet period makes each save one report, after its last write.
-#include <gio/gio.h>
+// The system's file watch with real files: it sees each way editors save, and the quiet period
+// makes each save one report, after its last write.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "event_pump.h"
 #include "programs/file_watch.h"
+#include "seam/gui_loop.h"
 #include "storage/temp_folder.h"
 
 namespace gk::program {
@@ -22,6 +23,7 @@ using Clock = std::chrono::steady_clock;
 class FileWatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    GuiLoop::BindToCurrentThread();
     dir.Write("skin.as", "one");
     dir.Write("other.as", "other");
     watch = MakeFileWatch([this](const std::string& file) { saved.push_back(file); }, 150ms);
@@ -31,12 +33,11 @@ class FileWatchTest : public ::testing::Test {
     Run(100ms);                    // the monitors settle
   }
 
-  // Runs the default main context, as the program's GTK loop does, for this long.
+  // Runs what the program's loop runs, for this long.
   static void Run(Clock::duration span) {
     const auto end = Clock::now() + span;
     while (Clock::now() < end) {
-      while (g_main_context_iteration(nullptr, FALSE)) {
-      }
+      PumpEvents();
       std::this_thread::sleep_for(5ms);
     }
   }

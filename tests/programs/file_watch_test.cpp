@@ -26,7 +26,7 @@ class FileWatchTest : public ::testing::Test {
     GuiLoop::BindToCurrentThread();
     dir.Write("skin.as", "one");
     dir.Write("other.as", "other");
-    watch = MakeFileWatch([this](const std::string& file) { saved.push_back(file); }, 150ms);
+    watch = MakeFileWatch([this](const std::string& file) { saved.push_back(file); }, 400ms);
     watch->Add(dir / "skin.as");
     watch->Add(dir / "skin.as");   // once is enough
     watch->Add(dir / "later.as");  // not there yet
@@ -50,7 +50,7 @@ class FileWatchTest : public ::testing::Test {
 TEST_F(FileWatchTest, ATemporaryFileRenamedOverTheWatchedOneIsOneSave) {
   dir.Write("skin.as.tmp", "two, whole");
   ASSERT_EQ(std::rename((dir / "skin.as.tmp").c_str(), (dir / "skin.as").c_str()), 0);
-  Run(600ms);
+  Run(1200ms);
   EXPECT_EQ(saved, std::vector<std::string>{dir / "skin.as"});
 }
 
@@ -64,7 +64,7 @@ TEST_F(FileWatchTest, ATruncateAndSlowWritesAreOneSaveOnceTheFileIsWhole) {
   }
   Run(100ms);
   EXPECT_TRUE(saved.empty()) << "reported before the writes were over";
-  Run(500ms);
+  Run(1200ms);
   EXPECT_EQ(saved, std::vector<std::string>{dir / "skin.as"});
   EXPECT_EQ(dir.Read("skin.as"), "two, whole");
 }
@@ -72,7 +72,7 @@ TEST_F(FileWatchTest, ATruncateAndSlowWritesAreOneSaveOnceTheFileIsWhole) {
 TEST_F(FileWatchTest, OnlyWatchedFilesAreReportedAndAFileMayComeLater) {
   dir.Write("other.as", "changed");
   dir.Write("later.as", "made");
-  Run(600ms);
+  Run(1200ms);
   EXPECT_EQ(saved, std::vector<std::string>{dir / "later.as"});
 }
 

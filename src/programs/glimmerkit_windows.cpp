@@ -82,9 +82,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   // A skin's source is compiled before any window, so that its errors are all the author sees.
+  // Started from the desktop, it has no console for that error: it says it in a message box.
   gk::program::SourceMovies sources;
-  sources.OnError = [](const std::string&, const std::string& error) { gk::program::PrintCompileError(error); };
+  sources.OnError = [](const std::string&, const std::string& error) { Tell(stderr, STD_ERROR_HANDLE, error + "\n"); };
   if (gk::program::IsSource(launch.movie) && !sources.Compile(launch.movie).empty()) return 2;
+  // Later errors show in the watch's error window; a message box for each would stop the loop.
+  sources.OnError = [](const std::string&, const std::string& error) { gk::program::PrintCompileError(error); };
   OleSession ole;
   if (!ole.Ok()) {
     TellError("cannot start: OLE did not initialise");

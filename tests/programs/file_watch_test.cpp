@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -49,7 +49,7 @@ class FileWatchTest : public ::testing::Test {
 
 TEST_F(FileWatchTest, ATemporaryFileRenamedOverTheWatchedOneIsOneSave) {
   dir.Write("skin.as.tmp", "two, whole");
-  ASSERT_EQ(std::rename((dir / "skin.as.tmp").c_str(), (dir / "skin.as").c_str()), 0);
+  std::filesystem::rename(dir / "skin.as.tmp", dir / "skin.as");  // over the old file, on Windows too
   Run(1200ms);
   EXPECT_EQ(saved, std::vector<std::string>{dir / "skin.as"});
 }

@@ -2,6 +2,7 @@
 // and what an error leaves, with real files in a temporary folder and the real compiler.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,15 @@ TEST(SourceMovies, AMovieIsMadeFromItsSourceOnlyWhereTheMovieIsMissing) {
       {dir / "none.swf", ""},
       {dir / "note.txt", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(SourceMovies::SourceOf(c.path), c.source) << c.path;
+  for (const Case& c : cases) {
+    const std::string source = SourceMovies::SourceOf(c.path);
+    if (c.source.empty()) {
+      EXPECT_EQ(source, "") << c.path;
+    } else {
+      // Windows names the same file in any letter case.
+      EXPECT_TRUE(!source.empty() && std::filesystem::equivalent(source, c.source)) << c.path << ": " << source;
+    }
+  }
 }
 
 TEST(SourceMovies, ASourceCompilesToTheMovieItsWindowsPlay) {

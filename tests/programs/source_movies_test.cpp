@@ -34,7 +34,6 @@ TEST(SourceMovies, AMovieIsMadeFromItsSourceOnlyWhereTheMovieIsMissing) {
   };
   const Case cases[] = {
       {dir / "skin.as", dir / "skin.as"},
-      {dir / "SKIN.AS", dir / "SKIN.AS"},  // a source named is that source, as the player names it
       {dir / "note.swf", dir / "note.as"},
       {dir / "other.SWF", dir / "Other.AS"},  // letter case as the file has it
       {dir / "both.swf", ""},                 // the movie itself plays

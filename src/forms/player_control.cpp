@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 
+#include "util/host_context.h"
 #include "util/trace.h"
 
 namespace gk {
@@ -22,6 +23,13 @@ TTransparentFlashPlayerControl::~TTransparentFlashPlayerControl() {
 
 void TTransparentFlashPlayerControl::SetMovie(const std::string& path) {
   FMovie = path;
+  // The program may make the movie itself (from its source); the control still plays that path.
+  if (HostContext* host = HostContext::CurrentOrNull(); host && host->MovieSource() && !path.empty()) {
+    if (std::optional<std::vector<std::uint8_t>> movie = host->MovieSource()(path)) {
+      FBackend->LoadMovieBytes(*movie);
+      return;
+    }
+  }
   FBackend->LoadMoviePath(path);
 }
 

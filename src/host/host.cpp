@@ -38,6 +38,7 @@ Host::Host(HostBuilder& builder)
       FHotKeyIniReader(builder.FHotKeyIniReader ? std::move(builder.FHotKeyIniReader) : ReadIniValue) {
   FPlatform = FOwnedPlatform.get();
   FApplication = FOwnedApplication.get();
+  FMovieSource = std::move(builder.FMovieSource);
 }
 
 Host::~Host() {
@@ -111,6 +112,11 @@ HostBuilder& HostBuilder::WithResources(ResourceFinder finder) {
 
 HostBuilder& HostBuilder::WithTrace(TraceSink sink) {
   FTrace = std::move(sink);
+  return *this;
+}
+
+HostBuilder& HostBuilder::WithMovieSource(MovieSource source) {
+  FMovieSource = std::move(source);
   return *this;
 }
 

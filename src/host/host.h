@@ -125,6 +125,9 @@ class HostBuilder {
   HostBuilder& WithResources(ResourceFinder finder);
   // Where trace events go; nothing is traced unless given.
   HostBuilder& WithTrace(TraceSink sink);
+  // Where movies loaded by path come from when the program makes them (util/host_context.h);
+  // their files unless given.
+  HostBuilder& WithMovieSource(MovieSource source);
   // The commands movies can call.
   HostBuilder& WithCommands(std::span<const Command> commands);
   // The reader of "Glimmerkit.ini" for the hotkey window; the INI file unless given.
@@ -143,6 +146,7 @@ class HostBuilder {
   std::string FSkinMovie;
   ResourceFinder FResources;
   TraceSink FTrace;
+  MovieSource FMovieSource;
   std::span<const Command> FCommands;
   IniValueReader FHotKeyIniReader;
 };

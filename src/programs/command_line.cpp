@@ -7,13 +7,14 @@
 
 #include "host/flash_loader.h"
 #include "host/host.h"
+#include "programs/source_movies.h"
 #include "util/utf8_path.h"
 
 namespace gk::program {
 
 const char kHelp[] =
-    "Usage: glimmerkit [--trace] [--folder DIR] [SKIN.swf | PACKED-FILE]\n"
-    "       glimmerkit --toggle [--folder DIR] [SKIN.swf | PACKED-FILE]\n"
+    "Usage: glimmerkit [--trace] [--watch] [--folder DIR] [SKIN.swf | SKIN.as | PACKED-FILE]\n"
+    "       glimmerkit --toggle [--folder DIR] [SKIN.swf | SKIN.as | PACKED-FILE]\n"
     "\n"
     "Plays a skin movie as a desktop gadget: a borderless window that stays on top, a tray icon\n"
     "with a menu, and a global hotkey (Ctrl+F1 unless \"Glimmerkit.ini\" [HotKey] HotKey says\n"
@@ -24,9 +25,16 @@ const char kHelp[] =
     "\"Glimmerkit.ini\": the executable's folder, unless a skin argument or --folder says otherwise.\n"
     "\n"
     "  SKIN.swf      play this movie; its folder becomes the folder\n"
+    "  SKIN.as       compile this ActionScript source (as gkswf compile does) and play it; its\n"
+    "                folder becomes the folder. A movie the skin opens (\"note.swf\") that is not\n"
+    "                there is compiled from its source beside it (\"note.as\") the same way\n"
     "  PACKED-FILE   play the skin packed into this file (an executable made by gkpack, told\n"
     "                apart by its content); its folder becomes the folder\n"
     "  --folder DIR  act as if the executable were in DIR, whatever skin is played\n"
+    "  --watch       watch the skin's file and every movie file (or source) a window plays: when\n"
+    "                one is saved, each window playing it plays it again from its first frame.\n"
+    "                A source that does not compile leaves the old movie playing; its first\n"
+    "                error shows in a small window until a save compiles\n"
     "  --trace       print every request of a movie with its reply, every callback into a movie\n"
     "                and every error, one line each with the time it took, on standard error\n"
     "  --toggle      make the gadget running with the same folder do what its hotkey does (hide\n"
@@ -35,8 +43,11 @@ const char kHelp[] =
     "                shortcuts (Linux; sway: bindsym Ctrl+F1 exec glimmerkit --toggle)\n"
     "  --help        print this text\n"
     "\n"
+    "Compile errors are printed on standard error as FILE:LINE: error: MESSAGE.\n"
+    "\n"
     "Exit status: 0 once the gadget is closed, 1 when it cannot start, 2 for bad usage (an\n"
-    "unknown option, a folder or a skin file that cannot be used).\n";
+    "unknown option, a folder or a skin file that cannot be used, a skin source that does not\n"
+    "compile).\n";
 
 namespace {
 
@@ -97,8 +108,8 @@ void ResolveSkin(const std::string& given, Launch& launch) {
   std::string signature(3, '\0');
   in.read(signature.data(), 3);
   signature.resize(static_cast<std::size_t>(in.gcount()));
-  if (IsSwfSignature(signature)) {
-    launch.movie = full;
+  if (IsSwfSignature(signature) || IsSource(full)) {
+    launch.movie = full;  // a source is compiled when the program starts
     return;
   }
   try {
@@ -126,6 +137,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.trace = true;
     } else if (arg == "--toggle") {
       options.toggle = true;
+    } else if (arg == "--watch") {
+      options.watch = true;
     } else if (arg == "--folder") {
       if (i + 1 == args.size() || args[i + 1].empty()) {
         options.error = "--folder needs a folder";
@@ -169,6 +182,11 @@ void ApplyLaunch(const Launch& launch, HostBuilder& builder) {
   if (!launch.folder.empty()) builder.WithFolder(launch.folder);
   if (!launch.movie.empty()) builder.WithSkin(launch.movie);
   builder.WithPack(launch.pack);  // the skin, and maybe the player library, may travel inside it
+}
+
+void PrintCompileError(const std::string& error) {
+  std::fprintf(stderr, "%s\n", error.c_str());
+  std::fflush(stderr);
 }
 
 void PrintTrace(const TraceEvent& e, std::chrono::steady_clock::time_point start) {

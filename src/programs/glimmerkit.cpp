@@ -16,6 +16,8 @@
 #include "host/host.h"
 #include "host/hotkey_form.h"
 #include "programs/command_line.h"
+#include "programs/movie_watch.h"
+#include "programs/source_movies.h"
 #include "resource_table.h"
 #include "util/arguments.h"
 #include "util/paths.h"
@@ -52,6 +54,10 @@ int main(int argc, char** argv) {
         return 1;
     }
   }
+  // A skin's source is compiled before any window, so that its errors are all the author sees.
+  gk::program::SourceMovies sources;
+  sources.OnError = [](const std::string&, const std::string& error) { gk::program::PrintCompileError(error); };
+  if (gk::program::IsSource(launch.movie) && !sources.Compile(launch.movie).empty()) return 2;
   // Keep-above, taskbar hints, the desktop layer and the global hotkey are X11 features: on a
   // Wayland session the program runs through XWayland.
   gdk_set_allowed_backends("x11");
@@ -67,6 +73,9 @@ int main(int argc, char** argv) {
       .WithResources(gk::resources::FindResource)
       .WithCommands(gk::CommandTable());
   gk::program::ApplyLaunch(launch, builder);
+  builder.WithMovieSource([&sources](const std::string& path) { return sources.MovieFor(path); });
+  std::unique_ptr<gk::program::MovieWatch> watch;
+  if (options.watch) watch = gk::program::SystemMovieWatch(sources);
   if (options.trace) {
     builder.WithTrace([start](const gk::TraceEvent& e) { gk::program::PrintTrace(e, start); });
   }
@@ -84,6 +93,7 @@ int main(int argc, char** argv) {
   });
   while (!host->Application().Terminated()) gtk_main_iteration_do(TRUE);
   host->Stop();
+  watch.reset();
   host.reset();
   return 0;
 }

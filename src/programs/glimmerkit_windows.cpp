@@ -14,6 +14,8 @@
 #include "forms/application.h"
 #include "host/host.h"
 #include "programs/command_line.h"
+#include "programs/movie_watch.h"
+#include "programs/source_movies.h"
 #include "util/arguments.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -84,6 +86,13 @@ int main(int argc, char** argv) {
     TellError(launch.error);
     return 2;
   }
+  // A skin's source is compiled before any window, so that its errors are all the author sees.
+  // Started from the desktop, it has no console for that error: it says it in a message box.
+  gk::program::SourceMovies sources;
+  sources.OnError = [](const std::string&, const std::string& error) { Tell(stderr, STD_ERROR_HANDLE, error + "\n"); };
+  if (gk::program::IsSource(launch.movie) && !sources.Compile(launch.movie).empty()) return 2;
+  // Later errors show in the watch's error window; a message box for each would stop the loop.
+  sources.OnError = [](const std::string&, const std::string& error) { gk::program::PrintCompileError(error); };
   OleSession ole;
   if (!ole.Ok()) {
     TellError("cannot start: OLE did not initialise");
@@ -94,6 +103,9 @@ int main(int argc, char** argv) {
   gk::HostBuilder builder;
   builder.WithPlatform(std::move(platform)).WithResources(FindOwnResource).WithCommands(gk::CommandTable());
   gk::program::ApplyLaunch(launch, builder);
+  builder.WithMovieSource([&sources](const std::string& path) { return sources.MovieFor(path); });
+  std::unique_ptr<gk::program::MovieWatch> watch;
+  if (options.watch) watch = gk::program::SystemMovieWatch(sources);
   if (options.trace) builder.WithTrace([start](const gk::TraceEvent& e) { gk::program::PrintTrace(e, start); });
   std::unique_ptr<gk::Host> host;
   try {
@@ -105,6 +117,7 @@ int main(int argc, char** argv) {
   }
   desktop.RunMessageLoop([&host] { return host->Application().Terminated(); });
   host->Stop();
+  watch.reset();
   host.reset();
   return 0;
 }

@@ -5,7 +5,11 @@
 // find it here. The host (host/host.h) is the one object of this kind: it is current from its
 // construction to its destruction, and only one may exist at a time.
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "util/trace.h"
 
@@ -13,6 +17,11 @@ namespace gk {
 
 class Platform;
 class TApplication;
+
+// The movie a path names when the program makes it itself rather than reading the file (a skin
+// played from its ActionScript source is compiled in the process); nothing: the file is played.
+// Each movie a player control loads by path asks it first.
+using MovieSource = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& path)>;
 
 class HostContext {
  public:
@@ -30,6 +39,8 @@ class HostContext {
   const std::string& ExeFolder() const { return FExeFolder; }
   // Where trace events go; empty when nobody listens.
   const TraceSink& Sink() const { return FSink; }
+  // Where movies loaded by path come from; empty: their files.
+  const gk::MovieSource& MovieSource() const { return FMovieSource; }
 
  protected:
   // Becomes the current host; throws std::logic_error while another one runs. The derived host
@@ -39,6 +50,7 @@ class HostContext {
 
   gk::Platform* FPlatform = nullptr;
   TApplication* FApplication = nullptr;
+  gk::MovieSource FMovieSource;
 
  private:
   std::string FExeFolder;

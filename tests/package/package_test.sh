@@ -30,8 +30,10 @@ for path in /usr/bin/glimmerkit /usr/bin/glimmerkit-console /usr/bin/gkswf /usr/
 done
 grep -qx "Exec=/usr/lib/glimmerkit/glimmerkit-desktop" /usr/share/applications/glimmerkit.desktop ||
   fail "the desktop entry does not start the installed launcher"
-man -l /usr/share/man/man1/glimmerkit.1 2>/dev/null | grep -q -- "--folder" ||
-  [ ! -x /usr/bin/man ] || fail "the man page does not describe --folder"
+for option in --folder --watch; do
+  man -l /usr/share/man/man1/glimmerkit.1 2>/dev/null | grep -q -- "$option" ||
+    [ ! -x /usr/bin/man ] || fail "the man page does not describe $option"
+done
 dpkg-deb -f "$deb" Depends | grep -q libwebkit2gtk-4.1-0 || fail "the package does not depend on WebKitGTK"
 
 # Runs a command (the installed program) on a private display until FILE holds TEXT, or the

@@ -8,6 +8,7 @@
 
 #include "pack_builder.h"
 #include "programs/command_line.h"
+#include "programs/source_movies.h"
 #include "storage/temp_folder.h"
 
 namespace gk::program {
@@ -23,9 +24,10 @@ bool SameFolder(std::string a, std::string b) {
 }
 
 TEST(ParseOptions, ReadsEachOptionAndTheSkin) {
-  const Options options = ParseOptions({"--trace", "--folder", "some dir", "my skin.swf"});
+  const Options options = ParseOptions({"--trace", "--folder", "some dir", "--watch", "my skin.swf"});
   EXPECT_EQ(options.error, "");
   EXPECT_TRUE(options.trace);
+  EXPECT_TRUE(options.watch);
   EXPECT_FALSE(options.help);
   EXPECT_EQ(options.folder, "some dir");
   EXPECT_EQ(options.skin, "my skin.swf");
@@ -34,6 +36,7 @@ TEST(ParseOptions, ReadsEachOptionAndTheSkin) {
   EXPECT_EQ(none.error, "");
   EXPECT_EQ(none.folder, "");
   EXPECT_EQ(none.skin, "");
+  EXPECT_FALSE(none.watch);
   EXPECT_TRUE(ParseOptions({"--help", "--unknown"}).help) << "the help text, whatever follows";
   EXPECT_FALSE(none.toggle);
 
@@ -67,6 +70,7 @@ class ResolveLaunchTest : public ::testing::Test {
     dir.Write("skin.swf", "FWS\x08 a movie");
     dir.Write("notes.txt", "not a movie");
     dir.Write("ab", "FW");
+    dir.Write("Skin Source.AS", "GK.SetTitle(\"from source\");\n");
     fs::create_directory(fs::path(dir / "chosen"));
   }
   static Launch Resolve(const std::vector<std::string>& args) {
@@ -96,6 +100,26 @@ TEST_F(ResolveLaunchTest, AMoviePlaysInItsOwnFolderUnlessAnotherIsChosen) {
   EXPECT_TRUE(fs::equivalent(launch.movie, dir / "skin.swf"));
   EXPECT_TRUE(SameFolder(launch.folder, dir / "chosen"));
   EXPECT_EQ(launch.folder.back(), '/');
+}
+
+TEST_F(ResolveLaunchTest, ASourcePlaysInItsOwnFolderUnlessAnotherIsChosen) {
+  // Told by its name, whatever its letter case: the program compiles it before any window.
+  Launch launch = Resolve({"--watch", dir / "Skin Source.AS"});
+  ASSERT_EQ(launch.error, "");
+  EXPECT_TRUE(fs::equivalent(launch.movie, dir / "Skin Source.AS"));
+  EXPECT_TRUE(IsSource(launch.movie));
+  EXPECT_TRUE(SameFolder(launch.folder, dir.Path()));
+
+  launch = Resolve({"--folder", dir / "chosen", dir / "Skin Source.AS"});
+  ASSERT_EQ(launch.error, "");
+  EXPECT_TRUE(SameFolder(launch.folder, dir / "chosen"));
+
+  EXPECT_EQ(Resolve({dir / "gone.as"}).error, "the skin " + (dir / "gone.as") + " does not exist");
+}
+
+TEST(Help, NamesEveryOption) {
+  for (const char* option : {"--trace", "--watch", "--folder DIR", "SKIN.as", "--help"})
+    EXPECT_NE(std::string(kHelp).find(option), std::string::npos) << option;
 }
 
 TEST_F(ResolveLaunchTest, APackedExecutableIsToldByItsContent) {

@@ -75,6 +75,7 @@ using test::DarkShare;
 using test::ScreenPixel;
 }  // namespace x11
 
+using test::Blend;
 using test::Near;
 
 }  // namespace gk::desktop_test

@@ -50,7 +50,9 @@ class Desktop : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (FHost && HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", FHost->Log().c_str());
+    if (!FHost) return;
+    EXPECT_EQ(FHost->Criticals(), "");
+    if (HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", FHost->Log().c_str());
     FHost.reset();
   }
 

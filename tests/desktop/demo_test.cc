@@ -55,6 +55,7 @@ TEST(DemoGadget, ANoteKeepsTheEnglishAndChineseTypedIntoItAcrossARestart) {
     })) << DemoIni(folder)
         << host.Log();
     EXPECT_EQ(x11::Position(note).x, noteAt.x) << "typing moved the note";
+    EXPECT_EQ(host.Criticals(), "");
   }
   // Started again, the note comes back where it was, showing its text.
   HostProcess host(start);
@@ -69,6 +70,7 @@ TEST(DemoGadget, ANoteKeepsTheEnglishAndChineseTypedIntoItAcrossARestart) {
     dark = x11::DarkShare(noteAt.x + 10, noteAt.y + 28, 140, 40);
     return dark > 0.01;
   })) << dark;
+  EXPECT_EQ(host.Criticals(), "");
 }
 
 }  // namespace

@@ -116,6 +116,15 @@ std::string HostProcess::Log() const {
   return s.str();
 }
 
+std::string HostProcess::Criticals() const {
+  std::istringstream log(Log());
+  std::string criticals;
+  for (std::string line; std::getline(log, line);) {
+    if (line.find("-CRITICAL **") != std::string::npos) criticals += line + "\n";
+  }
+  return criticals;
+}
+
 bool HostProcess::Running() {
   int status = 0;
   if (FPid <= 0) return false;

@@ -46,6 +46,9 @@ class HostProcess {
   // What the program printed on standard error so far (the --trace lines).
   std::string Log() const;
   bool Running();
+  // The lines of the log where GLib, GDK or GTK reported a broken assertion ("-CRITICAL **"): a
+  // misuse of the toolkit that a user would see on the terminal. Empty when there are none.
+  std::string Criticals() const;
 
  private:
   std::string LogPath() const;
@@ -75,6 +78,7 @@ using test::DarkShare;
 using test::ScreenPixel;
 }  // namespace x11
 
+using test::Blend;
 using test::Near;
 
 }  // namespace gk::desktop_test

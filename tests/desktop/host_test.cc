@@ -1,7 +1,8 @@
 // The program on a real X desktop, seen and driven from outside as a user would: it is started
 // in a folder of its own with a test skin (host_skin.as: a red rectangle on a transparent stage
-// at 100,100, draggable, counting left clicks in its title, and a second transparent window at
-// 400,100 with a blue rectangle, host_note.as), clicked, dragged and sent the hotkey with
+// at 100,100, draggable, counting left clicks in its title, three half-transparent white squares
+// above the rectangle, and a second transparent window at 400,100 with a blue rectangle,
+// host_note.as), clicked, dragged and sent the hotkey with
 // xdotool, and read back with xprop, Xlib and screen pixels.
 #include <gtest/gtest.h>
 
@@ -49,7 +50,9 @@ class Desktop : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (FHost && HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", FHost->Log().c_str());
+    if (!FHost) return;
+    EXPECT_EQ(FHost->Criticals(), "");
+    if (HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", FHost->Log().c_str());
     FHost.reset();
   }
 
@@ -88,6 +91,17 @@ TEST_F(Desktop, OnlyWhatTheSkinDrawsCoversTheDesktop) {
         << p.x << "," << p.y << ": " << std::hex << x11::ScreenPixel(kLeft + p.x, kTop + p.y);
   }
   EXPECT_TRUE(Near(x11::ScreenPixel(kLeft + 45, kTop + 35), kRed)) << "the rectangle's corner";
+  // Half-transparent white squares: the desktop blended in.
+  struct Blended {
+    const char* what;
+    int x;  // of the square's centre; 14 down
+    double alpha;
+  };
+  for (const Blended& b : {Blended{"filled at alpha 60", 60, 0.6}, Blended{"filled at alpha 30", 90, 0.3},
+                           Blended{"a clip at _alpha 50", 120, 0.5}}) {
+    const std::uint32_t seen = x11::ScreenPixel(kLeft + b.x, kTop + 14), expected = Blend(0xFFFFFF, desktop, b.alpha);
+    EXPECT_TRUE(Near(seen, expected, 6)) << b.what << ": " << std::hex << seen << " instead of " << expected;
+  }
 
   // The same in the second window.
   ASSERT_TRUE(WaitUntil([] { return Near(x11::ScreenPixel(kNoteLeft + 40, kNoteTop + 30), kBlue); }))

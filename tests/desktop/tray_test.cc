@@ -34,6 +34,10 @@ class Tray : public ::testing::Test {
   }
 
   void TearDown() override {
+    // Docking the icon in the tray is where GTK's critical warnings once showed.
+    if (FHost) {
+      EXPECT_EQ(FHost->Criticals(), "");
+    }
     if (FHost && HasFailure()) std::fprintf(stderr, "--- the program's trace:\n%s\n", FHost->Log().c_str());
     FHost.reset();
     if (FTray > 0) ::kill(FTray, SIGTERM);

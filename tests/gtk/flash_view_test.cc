@@ -373,17 +373,22 @@ TEST(FlashView, APlayerThatNeverStartsIsTriedABoundedNumberOfTimesAndSaysItGaveU
   }
 }
 
+// Shows the harness's window at 100,100, undecorated, with a transparent view.
+void ShowTransparent(Harness& h) {
+  gtk_window_set_decorated(GTK_WINDOW(h.window), FALSE);
+  gtk_window_move(GTK_WINDOW(h.window), 100, 100);
+  ASSERT_TRUE(FlashView::UseRgbaVisual(h.window));
+  h.view.SetTransparent(true);
+  gtk_widget_show_all(h.window);
+}
+
 TEST(FlashView, TransparentViewShowsTheDesktopWhereTheMovieDrawsNothing) {
   constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
   // What the desktop shows where the window will be.
   const std::uint32_t desktop = ScreenPixel(250, 200);
   ASSERT_FALSE(Near(desktop, kRed, 24) || Near(desktop, kGreen, 24)) << std::hex << desktop;
   Harness h(false);
-  gtk_window_set_decorated(GTK_WINDOW(h.window), FALSE);
-  gtk_window_move(GTK_WINDOW(h.window), 100, 100);
-  ASSERT_TRUE(FlashView::UseRgbaVisual(h.window));
-  h.view.SetTransparent(true);
-  gtk_widget_show_all(h.window);
+  ASSERT_NO_FATAL_FAILURE(ShowTransparent(h));
   // A green-background stage with a red left half.
   h.view.LoadMovie(test::RectangleMovie(200, 200, 0, 0, 100, 200, kRed, kGreen));
   ASSERT_TRUE(h.WaitFor(Invoke("Drawn")));
@@ -415,6 +420,43 @@ TEST(FlashView, TransparentViewShowsTheDesktopWhereTheMovieDrawsNothing) {
   h.view.SetTransparent(false);
   EXPECT_TRUE(RunUntil([&] { return Near(right(), kGreen, 24); }, 5000)) << std::hex << right();
   EXPECT_TRUE(Near(left(), kRed, 24)) << std::hex << left();
+}
+
+TEST(FlashView, TransparentViewBlendsHalfTransparentPixelsWithTheDesktop) {
+  struct Case {
+    const char* what;
+    std::uint32_t rgb;
+    int fill_alpha, clip_alpha;
+  };
+  const Case cases[] = {
+      {"white filled at alpha 100", 0xFFFFFF, 100, 100}, {"white filled at alpha 60", 0xFFFFFF, 60, 100},
+      {"white filled at alpha 30", 0xFFFFFF, 30, 100},   {"white clip at _alpha 50", 0xFFFFFF, 100, 50},
+      {"red filled at alpha 50", 0xFF0000, 50, 100},     {"white filled at alpha 0", 0xFFFFFF, 0, 100},
+  };
+  // One 30-pixel square per case, in a row across the view.
+  std::vector<test::Square> squares;
+  for (const Case& c : cases)
+    squares.push_back({static_cast<int>(squares.size()) * 30, 80, 30, c.rgb, c.fill_alpha, c.clip_alpha});
+  const auto centre = [](std::size_t i) { return std::pair{100 + static_cast<int>(i) * 30 + 15, 100 + 95}; };
+  // The desktop is one colour; read far from where the windows of other tests may still show.
+  const std::uint32_t desktop = ScreenPixel(1200, 1000);
+  ASSERT_FALSE(Near(desktop, 0xFFFFFF, 48) || Near(desktop, 0xFF0000, 48)) << std::hex << desktop;
+
+  Harness h(false);
+  ASSERT_NO_FATAL_FAILURE(ShowTransparent(h));
+  h.view.LoadMovie(test::SquaresMovie(squares));
+  ASSERT_TRUE(h.WaitFor(Invoke("Drawn")));
+  const auto pixel = [&](std::size_t i) { return ScreenPixel(centre(i).first, centre(i).second); };
+  ASSERT_TRUE(RunUntil([&] { return Near(pixel(0), 0xFFFFFF, 8); }, 10000)) << std::hex << pixel(0);
+  // Where alpha is lost, every frame drawn over the last makes a half-transparent pixel more
+  // opaque: look once many frames have passed.
+  RunUntil([] { return false; }, 1000);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const double alpha = cases[i].fill_alpha / 100.0 * cases[i].clip_alpha / 100.0;
+    const std::uint32_t expected = test::Blend(cases[i].rgb, desktop, alpha);
+    EXPECT_TRUE(Near(pixel(i), expected, 6))
+        << cases[i].what << ": " << std::hex << pixel(i) << " instead of " << expected;
+  }
 }
 
 TEST(FlashView, DeviceTextShowsLatinAndChineseLetters) {

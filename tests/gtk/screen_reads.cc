@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace gk::test {
@@ -57,6 +58,15 @@ bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
     if (ca - cb > tolerance || cb - ca > tolerance) return false;
   }
   return true;
+}
+
+std::uint32_t Blend(std::uint32_t over, std::uint32_t under, double alpha) {
+  std::uint32_t out = 0;
+  for (int shift : {0, 8, 16}) {
+    const double top = (over >> shift) & 0xFF, bottom = (under >> shift) & 0xFF;
+    out |= static_cast<std::uint32_t>(std::lround(alpha * top + (1 - alpha) * bottom)) << shift;
+  }
+  return out;
 }
 
 }  // namespace gk::test

@@ -12,5 +12,7 @@ std::uint32_t ScreenPixel(int x, int y);
 double DarkShare(int x, int y, int width, int height);
 // The colours are alike within tolerance in each channel.
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 12);
+// The colour over drawn at alpha (0 to 1) on the colour under, as a compositor blends them.
+std::uint32_t Blend(std::uint32_t over, std::uint32_t under, double alpha);
 
 }  // namespace gk::test

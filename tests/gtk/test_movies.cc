@@ -90,6 +90,30 @@ Bytes RectangleMovie(int width, int height, int x, int y, int w, int h, std::uin
   return Movie({width, height, 24, background_rgb}, {R"(stop(); ExternalInterface.call("Drawn");)"}, {rectangle});
 }
 
+Bytes SquaresMovie(const std::vector<Square>& squares) {
+  std::string script = R"(
+    stop();
+    function square(depth, x, y, size, rgb, fillAlpha, clipAlpha) {
+      var m = _root.createEmptyMovieClip("square" + depth, depth);
+      m.beginFill(rgb, fillAlpha);
+      m.moveTo(x, y);
+      m.lineTo(x + size, y);
+      m.lineTo(x + size, y + size);
+      m.lineTo(x, y + size);
+      m.lineTo(x, y);
+      m.endFill();
+      m._alpha = clipAlpha;
+    }
+  )";
+  int depth = 1;
+  for (const Square& s : squares) {
+    script += "square(" + std::to_string(depth++) + ", " + std::to_string(s.x) + ", " + std::to_string(s.y) + ", " +
+              std::to_string(s.size) + ", " + std::to_string(s.rgb) + ", " + std::to_string(s.fill_alpha) + ", " +
+              std::to_string(s.clip_alpha) + ");\n";
+  }
+  return Movie({.width = 200, .height = 200}, {script + R"(ExternalInterface.call("Drawn");)"});
+}
+
 Bytes TextMovie(const std::string& text) {
   return Movie({.width = 200, .height = 100}, {R"(
     stop();

@@ -34,6 +34,17 @@ Bytes TickerMovie(double frame_rate);
 Bytes RectangleMovie(int width, int height, int x, int y, int w, int h, std::uint32_t rgb,
                      std::uint32_t background_rgb);
 
+// A square filled with one colour at an alpha (0 to 100), inside a clip of its own whose
+// _alpha (0 to 100) is set after.
+struct Square {
+  int x = 0, y = 0, size = 0;
+  std::uint32_t rgb = 0;
+  int fill_alpha = 100, clip_alpha = 100;
+};
+// A 200 by 200 white stage with the squares drawn by script, each in a clip of its own; calls
+// Drawn() in its first frame.
+Bytes SquaresMovie(const std::vector<Square>& squares);
+
 // A 200 by 100 white stage with a text field over all of it showing text in black, 40 pixels
 // high, in the device font "_sans"; calls Drawn() in its first frame.
 Bytes TextMovie(const std::string& text);

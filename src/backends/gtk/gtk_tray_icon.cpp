@@ -2,6 +2,8 @@
 // runs, the icon is simply not embedded and no click ever arrives.
 #include <gtk/gtk.h>
 
+#include <utility>
+
 #include "backends/gtk/gtk_desktop.h"
 #include "backends/gtk/tray_icon_image.h"
 
@@ -12,25 +14,31 @@ namespace {
 
 class GtkTrayIcon : public TrayIconBackend {
  public:
-  GtkTrayIcon() {
-    GdkPixbuf* icon = TrayIconPixbuf(32);
-    FIcon = gtk_status_icon_new_from_pixbuf(icon);
-    g_object_unref(icon);
-    gtk_status_icon_set_visible(FIcon, FALSE);
-    g_signal_connect(FIcon, "button-press-event", G_CALLBACK(OnPress), this);
-    g_signal_connect(FIcon, "button-release-event", G_CALLBACK(OnRelease), this);
-  }
-  ~GtkTrayIcon() override {
-    gtk_status_icon_set_visible(FIcon, FALSE);
-    g_object_unref(FIcon);
-  }
+  GtkTrayIcon() = default;
+  ~GtkTrayIcon() override { HideIcon(); }
 
+  // The icon exists only while it is shown, and is made shown: GTK docks an icon in the tray as
+  // it is made visible, and one hidden again at once (unrealized while the tray embeds it) or
+  // shown again later made GDK thaw a window it had not frozen (a Gdk-CRITICAL about
+  // gdk_window_thaw_toplevel_updates in about half the starts).
   void ShowIcon(const std::string& hint) override {
+    if (!FIcon) {
+      GdkPixbuf* icon = TrayIconPixbuf(32);
+      FIcon = gtk_status_icon_new_from_pixbuf(icon);
+      g_object_unref(icon);
+      g_signal_connect(FIcon, "button-press-event", G_CALLBACK(OnPress), this);
+      g_signal_connect(FIcon, "button-release-event", G_CALLBACK(OnRelease), this);
+    }
     gtk_status_icon_set_tooltip_text(FIcon, hint.c_str());
     gtk_status_icon_set_title(FIcon, hint.c_str());
-    gtk_status_icon_set_visible(FIcon, TRUE);
   }
-  void HideIcon() override { gtk_status_icon_set_visible(FIcon, FALSE); }
+  void HideIcon() override {
+    if (!FIcon) return;
+    gtk_status_icon_set_visible(FIcon, FALSE);
+    g_signal_handlers_disconnect_by_data(FIcon, this);
+    g_object_unref(std::exchange(FIcon, nullptr));
+    FSwallowRelease = false;
+  }
 
  private:
   // A click is a press and a release on the icon. In a double-click only the first click
@@ -53,7 +61,7 @@ class GtkTrayIcon : public TrayIconBackend {
     return TRUE;
   }
 
-  GtkStatusIcon* FIcon;
+  GtkStatusIcon* FIcon = nullptr;
   bool FSwallowRelease = false;
 };
 

@@ -128,9 +128,10 @@ FlashContext::FlashContext(FlashContextOptions options) : FOptions(std::move(opt
   if (!FOptions.device_font_language.empty()) FDeviceFont = FindDeviceFont(FOptions.device_font_language);
 
   if (!FOptions.optimizing_wasm_compiler) g_setenv("JSC_useOMGJIT", "0", FALSE);
-  // Without compositing WebKit needs no GPU buffers to pass pages between its processes; making
-  // the context would otherwise open an EGL display first (100 to 500 ms on two cores).
-  if (!FOptions.accelerated_compositing) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+  // Transparent pages are composited (FlashView), which needs WebKit's GPU buffers between its
+  // processes, so those stay on. What a page shows is drawn on the CPU all the same: a movie on a
+  // small gadget window needs no GPU, and drawing with it would cost memory and start-up time.
+  if (!FOptions.accelerated_compositing) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   FContext = webkit_web_context_new();
   webkit_web_context_set_cache_model(FContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   const gchar* languages[] = {"en-US", nullptr};

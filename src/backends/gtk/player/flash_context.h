@@ -52,7 +52,9 @@ struct FlashContextOptions {
   // player's own font, which has Latin letters only. Each page then holds a copy of the font
   // (about 5 MB for WenQuanYi Micro Hei).
   std::string device_font_language = "zh-cn";
-  // Composite pages with OpenGL (WebKit's default) instead of painting them on the CPU.
+  // Composite every page with OpenGL and draw its content on the GPU (WebKit's default). Off:
+  // opaque pages are painted on the CPU without compositing, and transparent ones, which lose
+  // their half transparency without it, are composited with their content drawn on the CPU.
   bool accelerated_compositing = false;
   // A page whose player has not started within start_timeout_ms (the loader movie has not
   // called in), or whose start failed with an error, is loaded again, up to start_attempts

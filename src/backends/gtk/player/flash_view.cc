@@ -196,6 +196,15 @@ void FlashView::ApplyBackground() {
     color.alpha = 1;
   }
   webkit_web_view_set_background_color(FPage->View(), &color);
+  // A page that is not composited is painted into one picture that the view keeps, each update
+  // laid over the picture as it was (WebKitGTK 2.50 draws updates with source-over even where it
+  // means to copy): half-transparent pixels grow opaque within a few frames. A transparent page
+  // is composited instead, its content still drawn on the CPU (FlashContext); WebKit keeps a page
+  // composited once it is, which does no harm to an opaque one.
+  if (FTransparent) {
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(FPage->View()),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+  }
 }
 
 bool FlashView::UseRgbaVisual(GtkWidget* window) {

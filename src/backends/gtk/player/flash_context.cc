@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -150,6 +151,7 @@ FlashContext::FlashContext(FlashContextOptions options) : FOptions(std::move(opt
 }
 
 FlashContext::~FlashContext() {
+  FClosing = true;
   FSpare.reset();
   for (auto& [fd, c] : FConnections) {
     if (c.watch) g_source_remove(c.watch);
@@ -189,6 +191,32 @@ WebKitWebView* FlashContext::NewWebView() {
   return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
 }
 
+void FlashContext::AskToStart(PlayerPage* page) {
+  FWaiting.push_back(page);
+  StartNext();
+  const auto at = std::find(FWaiting.begin(), FWaiting.end(), page);
+  if (at != FWaiting.end()) page->Waiting(static_cast<int>(FStarting.size() + (at - FWaiting.begin())));
+}
+
+void FlashContext::EndStart(PlayerPage* page) {
+  const auto at = std::find(FStarting.begin(), FStarting.end(), page);
+  if (at == FStarting.end()) return;
+  FStarting.erase(at);
+  StartNext();
+}
+
+void FlashContext::StartNext() {
+  const int bound = std::max(1, FOptions.start_bound);
+  while (!FClosing && !FWaiting.empty() && static_cast<int>(FStarting.size()) < bound) {
+    PlayerPage* page = FWaiting.front();
+    FWaiting.pop_front();
+    FStarting.push_back(page);
+    page->BeginStart();
+  }
+}
+
+void FlashContext::OpenPage(PlayerPage* page) { webkit_web_view_load_uri(page->View(), PageUri(1).c_str()); }
+
 std::string FlashContext::PageUri(int attempt) const {
   std::string uri = std::string(kBase) + "page.html?attempt=" + std::to_string(attempt);
   if (!FOptions.renderer.empty()) {
@@ -223,6 +251,8 @@ void FlashContext::Attach(PlayerPage* page) { FPages[page->Id()] = page; }
 void FlashContext::Detach(PlayerPage* page) {
   FPages.erase(page->Id());
   FPageConnection.erase(page->Id());
+  if (const auto at = std::find(FWaiting.begin(), FWaiting.end(), page); at != FWaiting.end()) FWaiting.erase(at);
+  EndStart(page);
 }
 
 std::string FlashContext::CallPage(std::uint64_t page_id, const std::string& request) {

@@ -26,6 +26,8 @@ constexpr const char* kBase = "gkplayer://player/";
 // comes within the linger, for at most the budget (a small part of a frame).
 constexpr std::chrono::microseconds kCallRunLinger{500};
 constexpr std::chrono::microseconds kCallRunBudget{4000};
+// A closed page's memory is given back this long after the last of a run of closes.
+constexpr guint kTrimDelayMs = 1500;
 
 std::string ExecutableDir() {
   char* exe = g_file_read_link("/proc/self/exe", nullptr);
@@ -152,6 +154,7 @@ FlashContext::FlashContext(FlashContextOptions options) : FOptions(std::move(opt
 
 FlashContext::~FlashContext() {
   FClosing = true;
+  if (FTrimTimer) g_source_remove(FTrimTimer);
   FSpare.reset();
   for (auto& [fd, c] : FConnections) {
     if (c.watch) g_source_remove(c.watch);
@@ -253,6 +256,25 @@ void FlashContext::Detach(PlayerPage* page) {
   FPageConnection.erase(page->Id());
   if (const auto at = std::find(FWaiting.begin(), FWaiting.end(), page); at != FWaiting.end()) FWaiting.erase(at);
   EndStart(page);
+  // Once the web process has closed the page (and any others closing with it).
+  if (!FClosing) {
+    if (FTrimTimer) g_source_remove(FTrimTimer);
+    FTrimTimer = g_timeout_add(kTrimDelayMs, &FlashContext::OnTrim, this);
+  }
+}
+
+gboolean FlashContext::OnTrim(gpointer self) {
+  auto* me = static_cast<FlashContext*>(self);
+  me->FTrimTimer = 0;
+  const std::uint64_t anchor = me->FAnchor ? webkit_web_view_get_page_id(me->FAnchor) : 0;
+  for (auto& [fd, c] : me->FConnections) {
+    try {
+      c.endpoint->Send(link::Message{link::Kind::kTrim, 0, anchor, {}});
+    } catch (const link::Closed&) {
+      // The web process is gone: its watch forgets it.
+    }
+  }
+  return G_SOURCE_REMOVE;
 }
 
 std::string FlashContext::CallPage(std::uint64_t page_id, const std::string& request) {

@@ -112,6 +112,7 @@ class FlashContext {
   static gboolean OnListen(gint fd, GIOCondition cond, gpointer self);
   static gboolean OnReadable(gint fd, GIOCondition cond, gpointer self);
   void StartNext();
+  static gboolean OnTrim(gpointer self);
   void ServeScheme(WebKitURISchemeRequest* request);
   void RemoveSocketFiles();
   std::string ServeRequest(int fd, std::uint64_t page_id, const std::string& request);
@@ -137,6 +138,7 @@ class FlashContext {
   std::vector<PlayerPage*> FStarting;  // pages whose start is under way
   std::deque<PlayerPage*> FWaiting;    // pages waiting for their turn, in order
   bool FClosing = false;
+  guint FTrimTimer = 0;  // pages have closed: the web process gives their memory back then
   std::uint64_t FPageLoads = 0;
   std::optional<DeviceFont> FDeviceFont;
   GBytes* FDeviceFontBytes = nullptr;  // read on the first page's request

@@ -94,10 +94,7 @@ class FlashContext {
   void EndStart(PlayerPage* page);
   // Loads the first attempt of the page.
   void OpenPage(PlayerPage* page);
-  // Pages starting now, and waiting for their turn; loads of the player page so far (each
-  // attempt counts).
-  int PagesStarting() const { return static_cast<int>(FStarting.size()); }
-  int PagesWaiting() const { return static_cast<int>(FWaiting.size()); }
+  // Loads of the player page so far (each attempt counts).
   std::uint64_t PageLoads() const { return FPageLoads; }
   void CountPageLoad() { ++FPageLoads; }
   // Sends a call into the movie of the page and waits for the reply body.

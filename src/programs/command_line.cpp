@@ -204,6 +204,9 @@ void PrintTrace(const TraceEvent& e, std::chrono::steady_clock::time_point start
     case TraceEvent::Kind::Error:
       std::fprintf(stderr, "%9.3f error             %s\n", at, e.text.c_str());
       break;
+    case TraceEvent::Kind::Note:
+      std::fprintf(stderr, "%9.3f note              %s\n", at, e.text.c_str());
+      break;
   }
   std::fflush(stderr);
 }

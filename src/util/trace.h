@@ -1,6 +1,7 @@
 #pragma once
 // What skin authors see with --trace and what the console prints: every request with its reply,
-// every callback into a movie, and every error the host swallowed, each with its duration.
+// every callback into a movie, every error the host swallowed, each with its duration, and notes
+// on what keeps a movie waiting.
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -9,7 +10,7 @@
 namespace gk {
 
 struct TraceEvent {
-  enum class Kind { Request, Callback, Error };
+  enum class Kind { Request, Callback, Error, Note };  // Note: what the host did meanwhile, not a fault
   Kind kind;
   std::string text;                   // the request or callback text, or the error message
   std::optional<std::string> answer;  // the reply to a request, the response of a callback

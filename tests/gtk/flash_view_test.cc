@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -348,15 +349,24 @@ TEST(FlashView, APlayerThatNeverStartsIsTriedABoundedNumberOfTimesAndSaysItGaveU
     options.warm_spare = false;
     options.start_timeout_ms = c.timeout_ms;
     options.start_attempts = 2;
+    options.start_bound = 1;
     FlashContext context(options);
-    std::vector<StartProblem> problems;
+    std::vector<StartProblem> problems, behind_problems;
     Harness h(context);
+    // A second view waits for its turn behind the first: it gets its own attempts once the
+    // first has given up, its wait not counted against them.
+    Harness behind(context);
     h.view.SetStartProblemHandler([&](const std::string& message, bool retrying) {
       problems.push_back({message, retrying});
     });
+    behind.view.SetStartProblemHandler([&](const std::string& message, bool retrying) {
+      behind_problems.push_back({message, retrying});
+    });
     h.view.LoadMovie(test::ProtocolMovie());
-    ASSERT_TRUE(RunUntil([&] { return problems.size() >= 2; }, 20000)) << c.what;
+    ASSERT_TRUE(RunUntil([&] { return problems.size() >= 2 && behind_problems.size() >= 2; }, 40000)) << c.what;
     RunUntil([] { return false; }, 1000);  // and no further attempt
+    EXPECT_EQ(behind_problems.size(), 2u) << c.what;
+    EXPECT_EQ(context.PageLoads(), 4u) << c.what;
     ASSERT_EQ(problems.size(), 2u) << c.what;
     EXPECT_TRUE(problems[0].retrying) << c.what;
     EXPECT_NE(problems[0].message.find("starting the player again (attempt 2 of 2)"), std::string::npos)
@@ -380,6 +390,86 @@ void ShowTransparent(Harness& h) {
   ASSERT_TRUE(FlashView::UseRgbaVisual(h.window));
   h.view.SetTransparent(true);
   gtk_widget_show_all(h.window);
+}
+
+// Views made together, each in a window of its own, on a context of their own.
+struct Burst {
+  FlashContext context;
+  std::vector<std::unique_ptr<Harness>> views;
+  std::vector<std::vector<std::string>> notices;  // each view's start notices
+
+  Burst(int bound, int count) : context(Options(bound)), notices(count) {
+    for (int i = 0; i < count; ++i) {
+      views.push_back(std::make_unique<Harness>(context));
+      views.back()->view.SetStartNoticeHandler([this, i](const std::string& m) { notices[i].push_back(m); });
+      views.back()->view.LoadMovie(test::ProtocolMovie());
+    }
+  }
+  static FlashContextOptions Options(int bound) {
+    FlashContextOptions options;
+    options.warm_spare = false;
+    options.start_bound = bound;
+    return options;
+  }
+  // Views whose page has begun to load and whose player has not called in yet.
+  int Starting() const {
+    int n = 0;
+    for (const auto& h : views)
+      if (h && webkit_web_view_get_uri(WEBKIT_WEB_VIEW(h->view.Widget())) && !h->view.Ready()) ++n;
+    return n;
+  }
+  bool AllPlaying() const {
+    for (const auto& h : views)
+      if (h && !h->Saw(Invoke("Started"))) return false;
+    return true;
+  }
+};
+
+TEST(FlashView, EveryViewOfABurstPlaysWithNoMoreThanTheBoundStartingAtOnce) {
+  struct Case {
+    int bound, views;
+  };
+  for (const Case c : {Case{1, 3}, Case{2, 4}}) {
+    Burst burst(c.bound, c.views);
+    int most = 0;
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          most = std::max(most, burst.Starting());
+          return burst.AllPlaying();
+        },
+        120000))
+        << c.views << " views, bound " << c.bound;
+    EXPECT_EQ(most, c.bound) << c.views << " views";
+    EXPECT_EQ(burst.context.PageLoads(), static_cast<std::uint64_t>(c.views));
+    // Those beyond the bound waited, and said so as they waited and as they started.
+    for (int i = 0; i < c.views; ++i) {
+      const auto& told = burst.notices[i];
+      if (i < c.bound) {
+        EXPECT_TRUE(told.empty()) << "view " << i << ": " << told.front();
+        continue;
+      }
+      ASSERT_EQ(told.size(), 2u) << "view " << i;
+      EXPECT_NE(told[0].find("the player waits for its turn to start (" + std::to_string(i) + " page"),
+                std::string::npos)
+          << told[0];
+      EXPECT_NE(told[1].find("the player starts after waiting "), std::string::npos) << told[1];
+    }
+    // Every movie answers its host.
+    for (auto& h : burst.views)
+      EXPECT_EQ(h->view.CallFunction(Invoke("twice", "<number>2</number>")), "<number>4</number>");
+  }
+}
+
+TEST(FlashView, AViewClosedWhileItsPageWaitsNeverStartsIt) {
+  // One start at a time: the first starts, the two others wait.
+  Burst burst(1, 3);
+  EXPECT_EQ(burst.context.PageLoads(), 1u);
+  // Closed while waiting: its page is never loaded. Closed while starting: its turn goes on.
+  burst.views[1].reset();
+  burst.views[0].reset();
+  ASSERT_TRUE(RunUntil([&] { return burst.AllPlaying(); }, 60000));
+  RunUntil([] { return false; }, 500);
+  EXPECT_EQ(burst.context.PageLoads(), 2u);
 }
 
 TEST(FlashView, TransparentViewShowsTheDesktopWhereTheMovieDrawsNothing) {

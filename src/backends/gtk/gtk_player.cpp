@@ -21,6 +21,7 @@ class GtkPlayer : public PlayerBackend {
     FDesktop.PlaceChild(FView.Widget(), 0, {}, false);
     FView.OnFlashCall = nullptr;
     FView.SetStartProblemHandler(nullptr);
+    FView.SetStartNoticeHandler(nullptr);
     g_object_unref(FView.Widget());
   }
 
@@ -31,6 +32,10 @@ class GtkPlayer : public PlayerBackend {
       Trace::Emit({TraceEvent::Kind::Error, message, std::nullopt, {}, &control});
       const char* program = g_get_prgname();
       if (!retrying) std::fprintf(stderr, "%s: %s\n", program ? program : "glimmerkit", message.c_str());
+    });
+    // A window whose player waits for its turn shows nothing meanwhile: the trace says why.
+    FView.SetStartNoticeHandler([&control](const std::string& message) {
+      Trace::Emit({TraceEvent::Kind::Note, message, std::nullopt, {}, &control});
     });
   }
 

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -25,6 +26,8 @@ constexpr const char* kBase = "gkplayer://player/";
 // comes within the linger, for at most the budget (a small part of a frame).
 constexpr std::chrono::microseconds kCallRunLinger{500};
 constexpr std::chrono::microseconds kCallRunBudget{4000};
+// A closed page's memory is given back this long after the last of a run of closes.
+constexpr guint kTrimDelayMs = 1500;
 
 std::string ExecutableDir() {
   char* exe = g_file_read_link("/proc/self/exe", nullptr);
@@ -151,6 +154,8 @@ FlashContext::FlashContext(FlashContextOptions options) : FOptions(std::move(opt
 }
 
 FlashContext::~FlashContext() {
+  FClosing = true;
+  if (FTrimTimer) g_source_remove(FTrimTimer);
   FSpare.reset();
   for (auto& [fd, c] : FConnections) {
     if (c.watch) g_source_remove(c.watch);
@@ -190,6 +195,32 @@ WebKitWebView* FlashContext::NewWebView() {
   return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
 }
 
+void FlashContext::AskToStart(PlayerPage* page) {
+  FWaiting.push_back(page);
+  StartNext();
+  const auto at = std::find(FWaiting.begin(), FWaiting.end(), page);
+  if (at != FWaiting.end()) page->Waiting(static_cast<int>(FStarting.size() + (at - FWaiting.begin())));
+}
+
+void FlashContext::EndStart(PlayerPage* page) {
+  const auto at = std::find(FStarting.begin(), FStarting.end(), page);
+  if (at == FStarting.end()) return;
+  FStarting.erase(at);
+  StartNext();
+}
+
+void FlashContext::StartNext() {
+  const int bound = std::max(1, FOptions.start_bound);
+  while (!FClosing && !FWaiting.empty() && static_cast<int>(FStarting.size()) < bound) {
+    PlayerPage* page = FWaiting.front();
+    FWaiting.pop_front();
+    FStarting.push_back(page);
+    page->BeginStart();
+  }
+}
+
+void FlashContext::OpenPage(PlayerPage* page) { webkit_web_view_load_uri(page->View(), PageUri(1).c_str()); }
+
 std::string FlashContext::PageUri(int attempt) const {
   std::string uri = std::string(kBase) + "page.html?attempt=" + std::to_string(attempt);
   if (!FOptions.renderer.empty()) {
@@ -224,6 +255,27 @@ void FlashContext::Attach(PlayerPage* page) { FPages[page->Id()] = page; }
 void FlashContext::Detach(PlayerPage* page) {
   FPages.erase(page->Id());
   FPageConnection.erase(page->Id());
+  if (const auto at = std::find(FWaiting.begin(), FWaiting.end(), page); at != FWaiting.end()) FWaiting.erase(at);
+  EndStart(page);
+  // Once the web process has closed the page (and any others closing with it).
+  if (!FClosing) {
+    if (FTrimTimer) g_source_remove(FTrimTimer);
+    FTrimTimer = g_timeout_add(kTrimDelayMs, &FlashContext::OnTrim, this);
+  }
+}
+
+gboolean FlashContext::OnTrim(gpointer self) {
+  auto* me = static_cast<FlashContext*>(self);
+  me->FTrimTimer = 0;
+  const std::uint64_t anchor = me->FAnchor ? webkit_web_view_get_page_id(me->FAnchor) : 0;
+  for (auto& [fd, c] : me->FConnections) {
+    try {
+      c.endpoint->Send(link::Message{link::Kind::kTrim, 0, anchor, {}});
+    } catch (const link::Closed&) {
+      // The web process is gone: its watch forgets it.
+    }
+  }
+  return G_SOURCE_REMOVE;
 }
 
 std::string FlashContext::CallPage(std::uint64_t page_id, const std::string& request) {

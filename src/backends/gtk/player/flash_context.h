@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,6 +63,11 @@ struct FlashContextOptions {
   // (FlashView::SetStartProblemHandler).
   int start_timeout_ms = 30000;
   int start_attempts = 3;
+  // At most this many pages start at once (from their load until the loader movie calls in,
+  // or their last attempt failed); the others wait their turn in the order they were made, and
+  // the time they wait does not count against their start. All pages run on the web process's
+  // one main thread: pages started together all finish late, and a burst of them none at all.
+  int start_bound = 2;
 };
 
 class FlashContext {
@@ -83,7 +89,16 @@ class FlashContext {
   // A started player page: the warm spare when there is one, else a new one.
   std::unique_ptr<PlayerPage> TakePage();
   void Attach(PlayerPage* page);
-  void Detach(PlayerPage* page);
+  void Detach(PlayerPage* page);  // also gives up its turn, or its place in the line
+  // Start turns: BeginStart() is called on the page when its turn comes (at once when a turn
+  // is free), Waiting() when it has to wait. EndStart: it started, or gave up.
+  void AskToStart(PlayerPage* page);
+  void EndStart(PlayerPage* page);
+  // Loads the first attempt of the page.
+  void OpenPage(PlayerPage* page);
+  // Loads of the player page so far (each attempt counts).
+  std::uint64_t PageLoads() const { return FPageLoads; }
+  void CountPageLoad() { ++FPageLoads; }
   // Sends a call into the movie of the page and waits for the reply body.
   std::string CallPage(std::uint64_t page_id, const std::string& request);
   // Serves bytes under a URL of the private scheme until RemoveMovie; returns the URL.
@@ -95,6 +110,8 @@ class FlashContext {
   static void OnInitializeExtensions(WebKitWebContext* context, gpointer self);
   static gboolean OnListen(gint fd, GIOCondition cond, gpointer self);
   static gboolean OnReadable(gint fd, GIOCondition cond, gpointer self);
+  void StartNext();
+  static gboolean OnTrim(gpointer self);
   void ServeScheme(WebKitURISchemeRequest* request);
   void RemoveSocketFiles();
   std::string ServeRequest(int fd, std::uint64_t page_id, const std::string& request);
@@ -117,6 +134,11 @@ class FlashContext {
   std::map<std::string, GBytes*> FMovies;        // by path under the scheme
   std::uint64_t FNextMovie = 1;
   std::unique_ptr<PlayerPage> FSpare;
+  std::vector<PlayerPage*> FStarting;  // pages whose start is under way
+  std::deque<PlayerPage*> FWaiting;    // pages waiting for their turn, in order
+  bool FClosing = false;
+  guint FTrimTimer = 0;  // pages have closed: the web process gives their memory back then
+  std::uint64_t FPageLoads = 0;
   std::optional<DeviceFont> FDeviceFont;
   GBytes* FDeviceFontBytes = nullptr;  // read on the first page's request
 };

@@ -83,6 +83,10 @@ void FlashView::SetStartProblemHandler(std::function<void(const std::string& mes
   FPage->SetStartProblemHandler(std::move(handler));
 }
 
+void FlashView::SetStartNoticeHandler(std::function<void(const std::string& message)> handler) {
+  FPage->SetStartNoticeHandler(std::move(handler));
+}
+
 bool FlashView::WaitReady(int timeout_ms) {
   const gint64 end = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
   while (!FPage->Ready() && g_get_monotonic_time() < end) {

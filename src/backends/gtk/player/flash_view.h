@@ -68,6 +68,9 @@ class FlashView {
   // being started again (false: it gave up, and the view stays empty). Problems from before the
   // call, while the view's page was started ahead of need, are told at once.
   void SetStartProblemHandler(std::function<void(const std::string& message, bool retrying)> handler);
+  // Told when the view's player waits for its turn to start (a few start at once; the view
+  // shows nothing meanwhile) and when it starts after waiting. Told at once of earlier ones.
+  void SetStartNoticeHandler(std::function<void(const std::string& message)> handler);
 
   // True once the player has started and movies load at once.
   bool Ready() const;

@@ -26,6 +26,7 @@ enum class Kind : std::uint8_t {
   kRequest = 2,  // movie -> host: the external-interface request text
   kCall = 3,     // host -> movie: run a callback the movie registered; the invoke text
   kReply = 4,    // the answer to a kRequest or kCall with the same id
+  kTrim = 5,     // host -> web process: pages have closed, give their memory back; no reply
 };
 
 // Reply bodies start with one status byte.
@@ -161,6 +162,10 @@ class Endpoint {
       return;
     }
     if (m.kind == Kind::kHello) return;
+    if (m.kind == Kind::kTrim) {
+      FServer(m);  // one way: nothing is answered
+      return;
+    }
     std::string reply;
     try {
       reply = FServer(m);

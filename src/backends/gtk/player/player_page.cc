@@ -42,7 +42,7 @@ int AttemptOf(const std::vector<std::string>& args) {
 PlayerPage::PlayerPage(FlashContext& context, WebKitWebView* view)
     : FContext(context), FView(view), FId(webkit_web_view_get_page_id(view)) {
   FContext.Attach(this);
-  Load();
+  FContext.AskToStart(this);
 }
 
 PlayerPage::~PlayerPage() {
@@ -55,9 +55,30 @@ PlayerPage::~PlayerPage() {
   g_object_unref(FView);
 }
 
+void PlayerPage::BeginStart() {
+  if (FWaitingSince) {
+    gchar* seconds = g_strdup_printf("%.3f", (g_get_monotonic_time() - FWaitingSince) / 1e6);
+    Notice(std::string("the player starts after waiting ") + seconds + " s for its turn");
+    g_free(seconds);
+    FWaitingSince = 0;
+  }
+  Load();
+}
+
+void PlayerPage::Waiting(int ahead) {
+  FWaitingSince = g_get_monotonic_time();
+  Notice("the player waits for its turn to start (" + std::to_string(ahead) +
+         (ahead == 1 ? " page starts" : " pages start") + " before it)");
+}
+
 void PlayerPage::Load() {
   ++FAttempt;
-  webkit_web_view_load_uri(FView, FContext.PageUri(FAttempt).c_str());
+  FContext.CountPageLoad();
+  if (FAttempt == 1) {
+    FContext.OpenPage(this);
+  } else {
+    webkit_web_view_load_uri(FView, FContext.PageUri(FAttempt).c_str());
+  }
   FStartTimer = g_timeout_add(StartTimeoutMs(), &PlayerPage::OnStartTimeout, this);
 }
 
@@ -95,6 +116,7 @@ void PlayerPage::StartFailed(const std::string& why) {
             true});
   } else {
     FGaveUp = true;
+    FContext.EndStart(this);
     Report({"the player could not start (" + why + ") after " + std::to_string(attempts) +
                 (attempts == 1 ? " attempt" : " attempts"),
             false});
@@ -108,6 +130,23 @@ void PlayerPage::Report(Problem problem) {
   }
   auto handler = FProblemHandler;  // a copy: the handler may replace itself
   handler(problem.message, problem.retrying);
+}
+
+void PlayerPage::Notice(std::string message) {
+  if (!FNoticeHandler) {
+    FNotices.push_back(std::move(message));
+    return;
+  }
+  auto handler = FNoticeHandler;  // a copy: the handler may replace itself
+  handler(message);
+}
+
+void PlayerPage::SetStartNoticeHandler(StartNoticeHandler handler) {
+  FNoticeHandler = std::move(handler);
+  if (!FNoticeHandler) return;
+  std::vector<std::string> earlier = std::move(FNotices);
+  FNotices.clear();
+  for (std::string& message : earlier) Notice(std::move(message));
 }
 
 void PlayerPage::SetStartProblemHandler(StartProblemHandler handler) {
@@ -140,6 +179,7 @@ std::optional<std::string> PlayerPage::HandleRequest(const std::string& request)
     FReady = true;
     if (FStartTimer) g_source_remove(FStartTimer);
     FStartTimer = 0;
+    FContext.EndStart(this);
     // The actions may call into the movie: that nests inside this request, as the link allows.
     std::vector<std::function<void()>> actions = std::move(FWhenReady);
     FWhenReady.clear();

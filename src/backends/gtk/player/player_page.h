@@ -34,6 +34,14 @@ class PlayerPage {
   // loaded again (false: it has given up). Problems from before the call are told at once.
   using StartProblemHandler = std::function<void(const std::string& message, bool retrying)>;
   void SetStartProblemHandler(StartProblemHandler handler);
+  // Told when the page waits for its turn to start, and when it starts after waiting. Notices
+  // from before the call are told at once.
+  using StartNoticeHandler = std::function<void(const std::string& message)>;
+  void SetStartNoticeHandler(StartNoticeHandler handler);
+
+  // Called by the context: the page's turn to start has come; it has to wait, behind `ahead`.
+  void BeginStart();
+  void Waiting(int ahead);
 
   // Called by the context for each request from the page's movie.
   std::optional<std::string> HandleRequest(const std::string& request);
@@ -50,6 +58,7 @@ class PlayerPage {
   // The current attempt failed: load the page again, or give up when no attempt is left.
   void StartFailed(const std::string& why);
   void Report(Problem problem);
+  void Notice(std::string message);
   guint StartTimeoutMs() const;  // the time the attempt under way has to start
   static gboolean OnStartTimeout(gpointer self);
   static gboolean OnReload(gpointer self);
@@ -65,6 +74,9 @@ class PlayerPage {
   guint FReload = 0;
   StartProblemHandler FProblemHandler;
   std::vector<Problem> FProblems;  // not told yet: no handler was set
+  StartNoticeHandler FNoticeHandler;
+  std::vector<std::string> FNotices;  // not told yet
+  gint64 FWaitingSince = 0;           // while it waits for its turn (monotonic, us)
 };
 
 }  // namespace gk::gtk

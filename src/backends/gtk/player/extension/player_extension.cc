@@ -4,6 +4,7 @@
 // Both directions go over one private socket whose path the host passes as initialization data.
 #include <glib.h>
 #include <glib-unix.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <webkit2/webkit-web-extension.h>
@@ -17,6 +18,13 @@
 // marks the frame accessors deprecated without an equivalent for extensions yet.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
+// Not in the installed headers, exported by JavaScriptCore: a full collection now, and the
+// release of the allocator's free memory.
+extern "C" void JSSynchronousGarbageCollectForDebugging(JSContextRef context);
+namespace WTF {
+void releaseFastMallocFreeMemory();
+}
+
 namespace {
 
 using gk::gtk::link::Endpoint;
@@ -26,10 +34,27 @@ using gk::gtk::link::Message;
 WebKitWebExtension* g_extension = nullptr;
 std::unique_ptr<Endpoint> g_link;
 
+// Gives back what closed pages held: a full collection of the process's one JavaScript heap
+// (a closed page's player, its WebAssembly memory of 15 to 25 MB, goes only with a full
+// collection, which an idle process may not run for minutes), then the allocators' free pages
+// to the system. The page named is any open one: its context reaches the shared heap.
+void Trim(WebKitWebPage* page) {
+  if (page) {
+    JSGlobalContextRef context = webkit_frame_get_javascript_global_context(webkit_web_page_get_main_frame(page));
+    if (context) JSSynchronousGarbageCollectForDebugging(context);
+  }
+  WTF::releaseFastMallocFreeMemory();
+  malloc_trim(0);
+}
+
 // Runs the page's $gkInvoke with the host's call text; its result is a reply body.
 std::string ServeCall(const Message& m) {
   using namespace gk::gtk::link;
   WebKitWebPage* page = webkit_web_extension_get_page(g_extension, m.page);
+  if (m.kind == Kind::kTrim) {
+    Trim(page);
+    return {};
+  }
   if (!page) return std::string(1, kError) + "no such page";
   WebKitFrame* frame = webkit_web_page_get_main_frame(page);
   JSCContext* ctx = webkit_frame_get_js_context(frame);

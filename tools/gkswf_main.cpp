@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,11 @@ int Dump(const Args& args) {
     return 1;
   }
   try {
-    gk::swf::DumpSwf({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}, std::cout);
+    std::ostringstream notes;
+    std::string note;
+    gk::swf::DumpSwf({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}, std::cout, &notes);
+    for (std::istringstream lines(notes.str()); std::getline(lines, note);)
+      std::cerr << "gkswf: warning: " << note << "\n";
   } catch (const gk::swf::FormatError& e) {
     std::cout.flush();
     std::cerr << "gkswf: bad movie";

@@ -252,6 +252,7 @@ Value Machine::Execute(const std::shared_ptr<const Code>& code, size_t start, si
             case op::PushType::String:
             case op::PushType::Constant8:
             case op::PushType::Constant16:
+              if (!v.resolved) Fail("push of constant " + std::to_string(v.index) + " outside the pool");
               stack.push_back(v.text);
               break;
             case op::PushType::Float:

@@ -176,11 +176,11 @@ TEST(Compiler, LoadMovieNumTargetsALevel) {
             "Push \"u\"\n"
             "GetVariable\n"
             "Push \"_level0\"\n"
-            "GetURL2 00\n"
+            "GetURL2 flags 0x00\n"
             "Push \"b.swf\" \"_level\" \"n\"\n"
             "GetVariable\n"
             "Add2\n"
-            "GetURL2 00\n"
+            "GetURL2 flags 0x00\n"
             "End\n");
 }
 

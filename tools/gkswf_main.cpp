@@ -26,7 +26,7 @@ constexpr const char* kHelp = R"(usage:
                                        and `const std::size_t NAMESize` (NAME may be qualified)
   gkswf --help
 
-Source files are ActionScript 2 (a subset, listed in tools/README.md). The top-level
+Source files are ActionScript 2 (what the compiler takes is listed in tools/README.md). The top-level
 statements become the frame script (one DoAction in frame 1). Comment lines starting with
 //# describe the movie; sizes are in pixels:
 
@@ -38,7 +38,9 @@ Defaults are those shown. compress=true writes a zlib-compressed (CWS) movie. at
 sets the FileAttributes flags, or "none" to leave the tag out; version 8 and later movies
 get the tag with no flags by default.
 
-Errors are reported as FILE:LINE: error: MESSAGE, with exit status 1.
+Errors are reported as FILE:LINE: error: MESSAGE, every error of the file (up to 20) in one
+run, with exit status 1; a call of an unknown function whose name looks like a global
+function mistyped is reported as FILE:LINE: warning: MESSAGE.
 )";
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -93,7 +95,9 @@ int Compile(const Args& args) {
     std::cerr << in << ": error: cannot read file\n";
     return 1;
   }
-  auto movie = gk::swf::CompileMovie(source, in);
+  std::vector<gk::swf::Diagnostic> warnings;
+  auto movie = gk::swf::CompileMovie(source, in, warnings);
+  for (const auto& w : warnings) std::cerr << w.Text() << "\n";
   if (!WriteFile(args.output, movie.data(), movie.size())) {
     std::cerr << args.output << ": error: cannot write file\n";
     return 1;

@@ -170,11 +170,15 @@ class Lexer {
           value += '\f';
           break;
         case 'x':
-          AppendUtf8(value, HexEscape(2, "\\x"));
+        case 'u': {
+          unsigned code = HexEscape(e == 'x' ? 2 : 4, e == 'x' ? "\\x" : "\\u");
+          // Strings in a movie end at a zero byte, so the character 0 cannot be in one.
+          if (code == 0)
+            Fail("a string cannot hold the character 0 (strings in a movie end there)");
+          else
+            AppendUtf8(value, code);
           break;
-        case 'u':
-          AppendUtf8(value, HexEscape(4, "\\u"));
-          break;
+        }
         default:
           Fail(std::string("unknown escape '\\") + e + "'");
           value += e;

@@ -142,18 +142,22 @@ class Parser {
     Recovering([&] { body.push_back(ParseStatement()); });
   }
 
-  // Skips to just after the next ';' or up to the next '}' outside brackets, and always past
-  // at least one token, so that parsing goes on.
+  // Skips to just after the next ';' outside brackets, or after a block that closes there, or
+  // up to a '}' that closes an enclosing block; always past at least one token, so that
+  // parsing goes on.
   void SkipStatement(size_t start) {
     int depth = 0;
     while (!AtEnd()) {
+      bool closesBlock = IsPunct("}") && depth > 0;
       if (IsPunct("{") || IsPunct("(") || IsPunct("[")) ++depth;
       if (IsPunct("}") || IsPunct(")") || IsPunct("]")) {
         if (depth == 0 && IsPunct("}")) break;
         if (depth > 0) --depth;
       }
       ++FCurrent;
-      if (depth == 0 && FTokens[FCurrent - 1].kind == TokenKind::Punct && FTokens[FCurrent - 1].text == ";") return;
+      if (depth == 0 && (closesBlock || (FTokens[FCurrent - 1].kind == TokenKind::Punct &&
+                                         FTokens[FCurrent - 1].text == ";")))
+        return;
     }
     if (FCurrent == start && !AtEnd()) ++FCurrent;
   }
@@ -339,7 +343,7 @@ class Parser {
       ++FCurrent;
       s->body[2] = ParseBlock("finally");
     }
-    if (!s->body[1] && !s->body[2]) Fail("'try' needs 'catch' or 'finally'");
+    if (!s->body[1] && !s->body[2]) throw CompileError(FFile, s->line, "'try' needs 'catch' or 'finally'");
     return s;
   }
 

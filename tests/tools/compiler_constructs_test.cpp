@@ -83,10 +83,10 @@ const RunCase kStatements[] = {
         function g() { try { return "from try"; } finally { trace("cleanup"); } }
         trace(g());
         try { try { throw {code: 7}; } finally { trace("inner finally"); } } catch (err:Object) { trace(err.code); }
-        for (var i = 0; i < 3; i++) { try { if (i == 1) break; trace("i" + i); } finally { trace("f" + i); } }
+        for (var i = 0; i < 3; i++) { try { if (i == 1) throw i; trace("i" + i); } catch (n) { trace("c" + n); } finally { trace("f" + i); } }
         function Oops(m) { this.m = m; }
         try { throw new Oops("typed"); } catch (x) { if (x instanceof Oops) trace(x.m); })",
-     "1|caught big 5|finally|cleanup|from try|inner finally|7|i0|f0|f1|typed"},
+     "1|caught big 5|finally|cleanup|from try|inner finally|7|i0|f0|c1|f1|i2|f2|typed"},
 };
 
 const RunCase kOperators[] = {

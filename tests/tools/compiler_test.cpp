@@ -218,6 +218,9 @@ const ErrorCase kErrors[] = {
     {"getURL(\"a\", \"_self\", \"PUT\");", "t.as:1: error: the method must be \"GET\" or \"POST\""},
     {"x = substring(\"abc\", 1);", "t.as:1: error: substring() takes a string, an index and a count"},
     {"x = \"\\xZZ\";", "t.as:1: error: bad \\x escape"},
+    {"while (1) { try { break; } finally {} }",
+     "t.as:1: error: 'break' cannot leave a try, catch or finally block (players go on after the try statement "
+     "instead); set a flag and break after the block"},
     {"x = \"a\\x00\";", "t.as:1: error: a string cannot hold the character 0 (strings in a movie end there)"},
     {"function f() {\n  x = 1;\n", "t.as:3: error: missing '}' at the end of the function"},
     {"/* open\n", "t.as:1: error: unterminated comment"},

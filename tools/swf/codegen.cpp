@@ -75,12 +75,16 @@ class Generator {
     bool loop = false;        // continue may go here
     bool switchOf = false;    // an unlabelled break may go here
     bool enumerates = false;  // for ... in: the names still to visit are on the stack
+    int tries = 0;            // try, catch and finally blocks around it
   };
 
   // Pushes a jump target for as long as it lives.
   class TargetScope {
    public:
-    TargetScope(Generator& g, Target t) : FGenerator(g) { g.FTargets.push_back(std::move(t)); }
+    TargetScope(Generator& g, Target t) : FGenerator(g) {
+      t.tries = g.FTries;
+      g.FTargets.push_back(std::move(t));
+    }
     ~TargetScope() { FGenerator.FTargets.pop_back(); }
     TargetScope(const TargetScope&) = delete;
     TargetScope& operator=(const TargetScope&) = delete;
@@ -200,6 +204,12 @@ class Generator {
   void EmitBreakOrContinue(const Stmt& s) {
     size_t target = FindTarget(s);
     bool isBreak = s.kind == Stmt::Kind::Break;
+    // Ruffle ends a try block's run where the block ends, whatever a jump out of it aims at, so
+    // such a jump would go on after the try statement rather than where it says.
+    if (FTries > FTargets[target].tries)
+      Fail(s.line, std::string("'") + (isBreak ? "break" : "continue") +
+                       "' cannot leave a try, catch or finally block (players go on after the try "
+                       "statement instead); set a flag and break after the block");
     // Leaving a for ... in drops the names it has not visited yet from the stack.
     EmitLeaveEnumerations(isBreak ? target : target + 1);
     FBuilder.Branch(op::Jump, isBreak ? FTargets[target].breakTarget : FTargets[target].continueTarget);
@@ -368,13 +378,19 @@ class Generator {
     size_t handle = FBuilder.BeginTry(catchBlock != nullptr, finallyBlock != nullptr,
                                       catchBlock ? s.names[0] : std::string());
     auto afterCatch = FBuilder.NewLabel();
-    EmitStatement(*s.body[0]);
-    if (catchBlock) FBuilder.Branch(op::Jump, afterCatch);
-    FBuilder.MarkTry(handle);
-    if (catchBlock) EmitStatement(*catchBlock);
-    FBuilder.MarkTry(handle);
-    FBuilder.Bind(afterCatch);
-    if (finallyBlock) EmitStatement(*finallyBlock);
+    {
+      struct InTry {
+        int& count;
+        ~InTry() { --count; }
+      } inTry{++FTries};
+      EmitStatement(*s.body[0]);
+      if (catchBlock) FBuilder.Branch(op::Jump, afterCatch);
+      FBuilder.MarkTry(handle);
+      if (catchBlock) EmitStatement(*catchBlock);
+      FBuilder.MarkTry(handle);
+      FBuilder.Bind(afterCatch);
+      if (finallyBlock) EmitStatement(*finallyBlock);
+    }
     FBuilder.SetLine(s.line);
     FBuilder.EndTry(handle);
   }
@@ -410,10 +426,12 @@ class Generator {
     size_t handle = FBuilder.BeginFunction(name, f.names);
     auto savedTargets = std::move(FTargets);
     auto savedLabels = TakeLabels();
+    int savedTries = std::exchange(FTries, 0);
     FTargets.clear();
     ++functionDepth_;
     EmitBody(f.body);
     --functionDepth_;
+    FTries = savedTries;
     FTargets = std::move(savedTargets);
     FPendingLabels = std::move(savedLabels);
     FBuilder.SetLine(f.line);
@@ -957,7 +975,7 @@ class Generator {
     FBuilder.Bind(next);
     FBuilder.Op(op::PushDuplicate);
     FBuilder.PushNull();
-    FBuilder.Op(op::StrictEquals);
+    FBuilder.Op(op::Equals2);  // players end the names with null or undefined
     FBuilder.Branch(op::If, end);
     FBuilder.PushRegister(kKeyRegister);
     FBuilder.Op(op::StrictEquals);
@@ -1083,6 +1101,7 @@ class Generator {
   std::set<std::string> FDeclared;
   std::vector<Target> FTargets;
   std::vector<std::string> FPendingLabels;
+  int FTries = 0;  // try, catch and finally blocks being translated
   int functionDepth_ = 0;
 };
 

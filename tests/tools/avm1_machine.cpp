@@ -52,9 +52,12 @@ std::vector<std::string> Characters(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
     size_t n = 1;
     auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0xF0) n = 4;
-    else if (c >= 0xE0) n = 3;
-    else if (c >= 0xC0) n = 2;
+    if (c >= 0xF0)
+      n = 4;
+    else if (c >= 0xE0)
+      n = 3;
+    else if (c >= 0xC0)
+      n = 2;
     out.push_back(s.substr(i, n));
     i += n;
   }
@@ -86,9 +89,10 @@ std::string CharOf(unsigned code) {
 }
 
 constexpr const char* kProperties[] = {
-    "_x",         "_y",      "_xscale",   "_yscale", "_currentframe", "_totalframes", "_alpha",      "_visible",
-    "_width",     "_height", "_rotation", "_target", "_framesloaded", "_name",        "_droptarget", "_url",
-    "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
+    "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
+    "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
+    "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "_quality",      "_xmouse",
+    "_ymouse"};
 
 ObjectPtr AsObject(const Value& v) {
   auto p = std::get_if<ObjectPtr>(&v);

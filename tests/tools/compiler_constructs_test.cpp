@@ -135,7 +135,8 @@ const RunCase kGlobalFunctions[] = {
      "3|-3|12|A\xC3\xA9|97|233|5|ell|lo|he"},
     {"the multi-byte string functions count characters",
      R"(var s = "\u4E2D\u6587ab"; trace(mblength(s)); trace(mbsubstring(s, 2, 2)); trace(mbord(s)); trace(mbchr(0x6587));)",
-     "4|\xE6\x96\x87" "a|20013|\xE6\x96\x87"},
+     "4|\xE6\x96\x87"
+     "a|20013|\xE6\x96\x87"},
     {"eval and set reach variables by a name made at run time",
      R"(var n = 2; set("item" + n, "two"); trace(item2); trace(eval("item" + n)); var r = set("z", 5); trace(r + z);)",
      "two|two|10"},
@@ -173,7 +174,8 @@ TEST(CompilerConstructs, GlobalFunctionsAskThePlayer) {
        "getURL(\"d\", \"_top\", \"POST\");",
        "GetURL http://a/ |GetURL http://b/ _blank|GetURL2 0x00 c _self|GetURL2 0x02 d _top"},
       {"loadMovie(\"m.swf\", \"holder\"); loadMovie(\"m.swf\", \"holder\", \"GET\"); loadVariables(\"v.txt\", _root); "
-       "loadMovieNum(\"n.swf\", 2); var l = 3; loadVariablesNum(\"w.txt\", l); unloadMovie(\"holder\"); unloadMovieNum(1);",
+       "loadMovieNum(\"n.swf\", 2); var l = 3; loadVariablesNum(\"w.txt\", l); unloadMovie(\"holder\"); "
+       "unloadMovieNum(1);",
        "GetURL2 0x40 m.swf holder|GetURL2 0x41 m.swf holder|GetURL2 0xc0 v.txt [object Object]|GetURL2 0x00 n.swf "
        "_level2|GetURL2 0x80 w.txt _level3|GetURL2 0x40  holder|GetURL2 0x00  _level1"},
       {"duplicateMovieClip(\"ball\", \"ball2\", 1); var d = 2; duplicateMovieClip(\"ball\", \"ball3\", d); "
@@ -195,8 +197,9 @@ TEST(CompilerConstructs, GlobalFunctionsAskThePlayer) {
 // The byte code of the constructs is what the authoring tool writes for them.
 TEST(CompilerConstructs, ByteCodeIsWhatTheAuthoringToolWrites) {
   const std::pair<const char*, std::vector<const char*>> cases[] = {
-      {"for (k in o) {}", {"GetVariable", "Enumerate2", "StoreRegister r:0", "Push null", "Equals2", "If",
-                           "Push \"k\" r:0", "SetVariable", "Jump"}},
+      {"for (k in o) {}",
+       {"GetVariable", "Enumerate2", "StoreRegister r:0", "Push null", "Equals2", "If", "Push \"k\" r:0", "SetVariable",
+        "Jump"}},
       {"x = ~y;", {"Push 4294967295", "BitXor"}},
       {"delete o.a; delete v;", {"Push \"a\"", "Delete", "Pop", "Push \"v\"", "Delete2", "Pop"}},
       {"try { f(); } catch (e) { g(); } finally { h(); }", {"Try try", "catch \"e\"", "finally"}},
@@ -247,13 +250,16 @@ TEST(CompilerConstructs, ReportsEveryErrorOfAFileInOneRun) {
 
 TEST(CompilerConstructs, WarnsOfAMistypedGlobalFunction) {
   const std::pair<const char*, const char*> cases[] = {
-      {"var t = gettimer();", "t.as:1: warning: 'gettimer' is not defined in this file nor a global function; did you "
-                              "mean 'getTimer'?"},
-      {"\ngotoAndPaly(3);", "t.as:2: warning: 'gotoAndPaly' is not defined in this file nor a global function; did "
-                            "you mean 'gotoAndPlay'?"},
+      {"var t = gettimer();",
+       "t.as:1: warning: 'gettimer' is not defined in this file nor a global function; did you "
+       "mean 'getTimer'?"},
+      {"\ngotoAndPaly(3);",
+       "t.as:2: warning: 'gotoAndPaly' is not defined in this file nor a global function; did "
+       "you mean 'gotoAndPlay'?"},
       {"x = parseInteger(\"4\");", ""},
-      {"x = parsint(\"4\");", "t.as:1: warning: 'parsint' is not defined in this file nor a global function; did you "
-                              "mean 'parseInt'?"},
+      {"x = parsint(\"4\");",
+       "t.as:1: warning: 'parsint' is not defined in this file nor a global function; did you "
+       "mean 'parseInt'?"},
       {"function gettimer() { return 1; } x = gettimer();", ""},
       {"x = getTimer() + o.gettimer() + rnd(2);", ""},
   };

@@ -70,8 +70,10 @@ Bytes Zws(const Bytes& fws) {
   lzma_end(&z);
   // .lzma: properties (5 bytes), size (8 bytes), stream.
   Bytes stream(out.begin() + 13, out.end());
-  return Join({{'Z', 'W', 'S', fws[3], fws[4], fws[5], fws[6], fws[7]}, U32(static_cast<std::uint32_t>(stream.size())),
-               Bytes(out.begin(), out.begin() + 5), stream});
+  return Join({{'Z', 'W', 'S', fws[3], fws[4], fws[5], fws[6], fws[7]},
+               U32(static_cast<std::uint32_t>(stream.size())),
+               Bytes(out.begin(), out.begin() + 5),
+               stream});
 }
 
 Bytes Trace(const std::string& text) { return CompileFrameScript("trace(\"" + text + "\");", "t.as"); }
@@ -298,8 +300,7 @@ TEST(MovieDump, DamagedMoviesNameTheOffsetOfTheFault) {
       {{'Z', 'W', 'S', 13, 30, 0, 0, 0, 0, 0, 0, 0}, 12, "file of 12 bytes is too short for a ZWS header"},
       {Join({Bytes(zws.begin(), zws.begin() + 17), Bytes(8, 0xFF)}), 8,
        "compressed body is damaged (corrupt LZMA data) after 0 bytes"},
-      {Bytes(zws.begin(), zws.end() - 8), 8 + 7,
-       "compressed body ends after 7 of the 10 bytes the header declares"},
+      {Bytes(zws.begin(), zws.end() - 8), 8 + 7, "compressed body ends after 7 of the 10 bytes the header declares"},
       {{'X', 'W', 'S', 8, 20, 0, 0, 0}, 0, "not an FWS, CWS or ZWS movie (the signature is wrong)"},
       {WithLength(good, 12), 12, "movie header is cut short"},
       {WithLength(good, 40), 18, "file of 18 bytes is shorter than the 40 its header declares"},
@@ -386,44 +387,71 @@ TEST(MovieDump, ReadsTheMoviesOtherToolsWrite) {
   const std::string withLength = std::to_string(withOperands.size() + 1);
   const Bytes fws = MovieOf({Tag{tag::DoAction, a}, kEnd});
   const Bytes cws = MovieOf({Tag{tag::DoAction, a}, kEnd}, 8, true);
-  const ValidCase cases[] = {
-      {"an image placement without a class name, as the authoring tool writes it",
-       MovieOf({Tag{tag::PlaceObject3, Join({{0x22, 0x10}, U16(1), U16(5), {'m', 0}})}}),
-       {"PlaceObject3 (70) length 8 depth 1 image character 5 name \"m\""},
-       ""},
-      {"an image placement with a class name",
-       MovieOf({Tag{tag::PlaceObject3, Join({{0x02, 0x18}, U16(1), {'C', 0}, U16(5)})}}),
-       {"PlaceObject3 (70) length 8 depth 1 class \"C\" image character 5"},
-       ""},
-      {"a push from the pool of an earlier block",
-       MovieOf({Tag{tag::DoAction, a}, Tag{tag::ShowFrame, {}},
-                Tag{tag::DoAction, Join({Action(op::Push, {8, 0, 9, 1, 0}), Action(op::Trace), {0}})}}),
-       {"DoAction (12) length 10 frame 2", "  0000  Push unresolved constant 0 unresolved constant 1", "  0008  Trace"},
-       ""},
-      {"an LZMA-compressed movie",
-       Zws(fws),
-       {"signature ZWS  version 8  file length " + std::to_string(fws.size()), "DoAction (12) length",
-        "  0007  Push \"a\"", "  000c  Trace", "End (0) length 0"},
-       ""},
-      {"every action named, with its operands",
-       MovieOf({Tag{tag::DoAction, Join({plain, withOperands, {0}})}}),
-       {"  0000  NextFrame", "  0004  ToggleQuality", "StringExtract", "  " + [&] {
-          char b[8];
-          std::snprintf(b, sizeof b, "%04zx", plain.size() - 1);
-          return std::string(b);
-        }() + "  Extends",
-        "GotoFrame frame 4", "GetURL \"u\" \"t\"", "WaitForFrame frame 2 skip 1", "SetTarget \"mc\"",
-        "GoToLabel \"l\"", "WaitForFrame2 skip 3", "GetURL2 flags 0xc2 (POST, target is a sprite, load variables)",
-        "GotoFrame2 and play scene bias 2", "Call", "With {", "    Stop", "  }", "Try try", " catch r:2 ",
-        " finally ", "DefineFunction2 \"f\" (r:1=x, y) registers 4 flags 0x0029 {", "    Return"},
-       ""},
-      {"a plain movie with bytes past its declared end", Join({fws, {1, 2, 3}}), {"End (0) length 0"},
-       "the file holds 3 bytes past the end its header declares; they are not read\n"},
-      {"a zlib-compressed movie with bytes past its stream", Join({cws, {1, 2}}), {"signature CWS", "End (0) length 0"},
-       "the file holds 2 bytes past the end its header declares; they are not read\n"},
-      {"an LZMA-compressed movie with bytes past its stream", Join({Zws(fws), {1, 2}}), {"signature ZWS"},
-       "the file holds 2 bytes past the end its header declares; they are not read\n"},
-  };
+  const ValidCase
+      cases[] =
+          {
+              {"an image placement without a class name, as the authoring tool writes it",
+               MovieOf({Tag{tag::PlaceObject3, Join({{0x22, 0x10}, U16(1), U16(5), {'m', 0}})}}),
+               {"PlaceObject3 (70) length 8 depth 1 image character 5 name \"m\""},
+               ""},
+              {"an image placement with a class name",
+               MovieOf({Tag{tag::PlaceObject3, Join({{0x02, 0x18}, U16(1), {'C', 0}, U16(5)})}}),
+               {"PlaceObject3 (70) length 8 depth 1 class \"C\" image character 5"},
+               ""},
+              {"a push from the pool of an earlier block",
+               MovieOf({Tag{tag::DoAction, a}, Tag{tag::ShowFrame, {}},
+                        Tag{tag::DoAction, Join({Action(op::Push, {8, 0, 9, 1, 0}), Action(op::Trace), {0}})}}),
+               {"DoAction (12) length 10 frame 2", "  0000  Push unresolved constant 0 unresolved constant 1",
+                "  0008  Trace"},
+               ""},
+              {"an LZMA-compressed movie",
+               Zws(fws),
+               {"signature ZWS  version 8  file length " + std::to_string(fws.size()), "DoAction (12) length",
+                "  0007  Push \"a\"", "  000c  Trace", "End (0) length 0"},
+               ""},
+              {"every action named, with its operands",
+               MovieOf({Tag{tag::DoAction, Join({plain, withOperands, {0}})}}),
+               {"  0000  NextFrame",
+                "  0004  ToggleQuality",
+                "StringExtract",
+                "  " +
+                    [&] {
+                      char b[8];
+                      std::snprintf(b, sizeof b, "%04zx", plain.size() - 1);
+                      return std::string(b);
+                    }() +
+                    "  Extends",
+                "GotoFrame frame 4",
+                "GetURL \"u\" \"t\"",
+                "WaitForFrame frame 2 skip 1",
+                "SetTarget \"mc\"",
+                "GoToLabel \"l\"",
+                "WaitForFrame2 skip 3",
+                "GetURL2 flags 0xc2 (POST, target is a sprite, load variables)",
+                "GotoFrame2 and play scene bias 2",
+                "Call",
+                "With {",
+                "    Stop",
+                "  }",
+                "Try try",
+                " catch r:2 ",
+                " finally ",
+                "DefineFunction2 \"f\" (r:1=x, y) registers 4 flags 0x0029 {",
+                "    Return"},
+               ""},
+              {"a plain movie with bytes past its declared end",
+               Join({fws, {1, 2, 3}}),
+               {"End (0) length 0"},
+               "the file holds 3 bytes past the end its header declares; they are not read\n"},
+              {"a zlib-compressed movie with bytes past its stream",
+               Join({cws, {1, 2}}),
+               {"signature CWS", "End (0) length 0"},
+               "the file holds 2 bytes past the end its header declares; they are not read\n"},
+              {"an LZMA-compressed movie with bytes past its stream",
+               Join({Zws(fws), {1, 2}}),
+               {"signature ZWS"},
+               "the file holds 2 bytes past the end its header declares; they are not read\n"},
+          };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::ostringstream out, notes;

@@ -80,7 +80,7 @@ class ActionBuilder {
   };
   std::vector<Patch> FPatches;
   struct TryBlock {
-    size_t sizesAt;  // offset of the try size field; catch and finally sizes follow
+    size_t sizesAt;             // offset of the try size field; catch and finally sizes follow
     std::vector<size_t> marks;  // where the try block starts, then where each piece ends
   };
   std::vector<TryBlock> FTries;

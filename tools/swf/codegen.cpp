@@ -375,8 +375,8 @@ class Generator {
   void EmitTry(const Stmt& s) {
     const Stmt* catchBlock = s.body[1].get();
     const Stmt* finallyBlock = s.body[2].get();
-    size_t handle = FBuilder.BeginTry(catchBlock != nullptr, finallyBlock != nullptr,
-                                      catchBlock ? s.names[0] : std::string());
+    size_t handle =
+        FBuilder.BeginTry(catchBlock != nullptr, finallyBlock != nullptr, catchBlock ? s.names[0] : std::string());
     auto afterCatch = FBuilder.NewLabel();
     {
       struct InTry {
@@ -847,9 +847,9 @@ class Generator {
     if (callee.kind != Expr::Kind::Identifier || FImports.count(callee.name) || FDeclared.count(callee.name)) return;
     std::string known = ClosestGlobalFunction(callee.name);
     if (!known.empty())
-      FDiagnostics.Warning(call.line, "'" + callee.name +
-                                          "' is not defined in this file nor a global function; did you mean '" +
-                                          known + "'?");
+      FDiagnostics.Warning(
+          call.line,
+          "'" + callee.name + "' is not defined in this file nor a global function; did you mean '" + known + "'?");
   }
 
   void EmitCall(const Expr& call) {
@@ -998,13 +998,16 @@ class Generator {
     EmitValue(*e.kids[1]);
     // AVM1 has no <=, >= or !=: they are the negation of >, < and ==.
     static const std::map<std::string, std::pair<std::uint8_t, bool>> ops = {
-        {"+", {op::Add2, false}},    {"-", {op::Subtract, false}},       {"*", {op::Multiply, false}},
-        {"/", {op::Divide, false}},  {"%", {op::Modulo, false}},         {"==", {op::Equals2, false}},
-        {"!=", {op::Equals2, true}}, {"===", {op::StrictEquals, false}}, {"!==", {op::StrictEquals, true}},
-        {"<", {op::Less2, false}},   {">", {op::Greater, false}},        {"<=", {op::Greater, true}},
-        {">=", {op::Less2, true}},   {"&", {op::BitAnd, false}},         {"|", {op::BitOr, false}},
-        {"^", {op::BitXor, false}},  {"<<", {op::BitLShift, false}},     {">>", {op::BitRShift, false}},
-        {">>>", {op::BitURShift, false}}, {"instanceof", {op::InstanceOf, false}}};
+        {"+", {op::Add2, false}},          {"-", {op::Subtract, false}},
+        {"*", {op::Multiply, false}},      {"/", {op::Divide, false}},
+        {"%", {op::Modulo, false}},        {"==", {op::Equals2, false}},
+        {"!=", {op::Equals2, true}},       {"===", {op::StrictEquals, false}},
+        {"!==", {op::StrictEquals, true}}, {"<", {op::Less2, false}},
+        {">", {op::Greater, false}},       {"<=", {op::Greater, true}},
+        {">=", {op::Less2, true}},         {"&", {op::BitAnd, false}},
+        {"|", {op::BitOr, false}},         {"^", {op::BitXor, false}},
+        {"<<", {op::BitLShift, false}},    {">>", {op::BitRShift, false}},
+        {">>>", {op::BitURShift, false}},  {"instanceof", {op::InstanceOf, false}}};
     auto [code, negate] = ops.at(e.op);
     FBuilder.Op(code);
     if (negate) FBuilder.Op(op::Not);
@@ -1071,8 +1074,8 @@ class Generator {
     EmitValue(*e.kids[1]);
     if (compound) {
       static const std::map<std::string, std::uint8_t> ops = {
-          {"+=", op::Add2},       {"-=", op::Subtract},   {"*=", op::Multiply},     {"/=", op::Divide},
-          {"%=", op::Modulo},     {"&=", op::BitAnd},     {"|=", op::BitOr},        {"^=", op::BitXor},
+          {"+=", op::Add2},       {"-=", op::Subtract},   {"*=", op::Multiply},    {"/=", op::Divide},
+          {"%=", op::Modulo},     {"&=", op::BitAnd},     {"|=", op::BitOr},       {"^=", op::BitXor},
           {"<<=", op::BitLShift}, {">>=", op::BitRShift}, {">>>=", op::BitURShift}};
       FBuilder.Op(ops.at(e.op));
     }

@@ -79,8 +79,8 @@ DecompressedBody DecodeLzma(std::span<const std::uint8_t, 5> properties, std::sp
   // reserve more memory than the movie needs.
   std::uint8_t header[13];
   std::copy(properties.begin(), properties.end(), header);
-  std::uint32_t dictionary = properties[1] | properties[2] << 8 | properties[3] << 16 |
-                             static_cast<std::uint32_t>(properties[4]) << 24;
+  std::uint32_t dictionary =
+      properties[1] | properties[2] << 8 | properties[3] << 16 | static_cast<std::uint32_t>(properties[4]) << 24;
   dictionary = std::min(dictionary, std::max<std::uint32_t>(expected, 4096));
   for (int i = 0; i < 4; ++i) header[1 + i] = static_cast<std::uint8_t>(dictionary >> (8 * i));
   for (int i = 0; i < 8; ++i) header[5 + i] = i < 4 ? static_cast<std::uint8_t>(expected >> (8 * i)) : 0;

@@ -94,7 +94,8 @@ std::string FormatFunction(const Action& a) {
     out.append(a.strings[i]);
   }
   out += ")";
-  if (a.code == op::DefineFunction2) out += " registers " + std::to_string(a.reg) + " flags " + Hex4(a.flags).insert(0, "0x");
+  if (a.code == op::DefineFunction2)
+    out += " registers " + std::to_string(a.reg) + " flags " + Hex4(a.flags).insert(0, "0x");
   return out + " {";
 }
 

@@ -83,7 +83,8 @@ class Diagnostics {
 inline void Diagnostics::ThrowIfErrors() const {
   if (FErrors.empty()) return;
   std::vector<Diagnostic> sorted = FErrors;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
   throw CompileError(std::move(sorted));
 }
 

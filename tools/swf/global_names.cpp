@@ -9,9 +9,10 @@ namespace gk::swf {
 namespace {
 
 constexpr std::string_view kProperties[] = {
-    "_x",         "_y",      "_xscale",    "_yscale",   "_currentframe", "_totalframes", "_alpha",      "_visible",
-    "_width",     "_height", "_rotation",  "_target",   "_framesloaded", "_name",        "_droptarget", "_url",
-    "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
+    "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
+    "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
+    "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "_quality",      "_xmouse",
+    "_ymouse"};
 
 // Global functions of Flash Player 6 to 8: those compiled to actions and those of _global.
 constexpr std::string_view kGlobalFunctions[] = {

@@ -14,10 +14,10 @@ bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) |
 bool IsIdentPart(char c) { return IsIdentStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
 
 // Longest punctuators first so that "===" wins over "==" and "=", and ">>>=" over ">>>".
-constexpr std::string_view kPuncts[] = {
-    ">>>=", "===", "!==", ">>>", "<<=", ">>=", "==", "!=", "<=", ">=", "&&", "||", "++", "--", "+=", "-=",
-    "*=",   "/=",  "%=",  "&=",  "|=",  "^=",  "<<", ">>", "(",  ")",  "{",  "}",  "[",  "]",  ";",  ",",
-    ".",    ":",   "?",   "=",   "<",   ">",   "+",  "-",  "*",  "/",  "%",  "!",  "&",  "|",  "^",  "~"};
+constexpr std::string_view kPuncts[] = {">>>=", "===", "!==", ">>>", "<<=", ">>=", "==", "!=", "<=", ">=", "&&", "||",
+                                        "++",   "--",  "+=",  "-=",  "*=",  "/=",  "%=", "&=", "|=", "^=", "<<", ">>",
+                                        "(",    ")",   "{",   "}",   "[",   "]",   ";",  ",",  ".",  ":",  "?",  "=",
+                                        "<",    ">",   "+",   "-",   "*",   "/",   "%",  "!",  "&",  "|",  "^",  "~"};
 
 void AppendUtf8(std::string& out, unsigned code) {
   if (code < 0x80) {

@@ -87,10 +87,12 @@ void DumpSwf(std::span<const std::uint8_t> movie, std::ostream& out, std::ostrea
   SwfTagReader reader(movie);
   const SwfHeader& h = reader.header();
   if (notes && reader.trailing() > 0)
-    *notes << "the file holds " << reader.trailing()
-           << " bytes past the end its header declares; they are not read\n";
-  out << "signature " << (h.compressed ? "CWS" : h.lzma ? "ZWS" : "FWS") << "  version " << h.version << "  file length "
-      << reader.length() << "\n";
+    *notes << "the file holds " << reader.trailing() << " bytes past the end its header declares; they are not read\n";
+  out << "signature "
+      << (h.compressed ? "CWS"
+          : h.lzma     ? "ZWS"
+                       : "FWS")
+      << "  version " << h.version << "  file length " << reader.length() << "\n";
   out << "stage " << h.frame.xMin << " " << h.frame.yMin << " " << h.frame.xMax << " " << h.frame.yMax << " twips ("
       << (h.frame.xMax - h.frame.xMin) / 20.0 << " x " << (h.frame.yMax - h.frame.yMin) / 20.0 << " pixels)\n";
   out << "frame rate " << h.frameRate << "  frames " << h.frameCount << "\n";

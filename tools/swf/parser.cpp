@@ -13,14 +13,13 @@ using StmtPtr = std::unique_ptr<Stmt>;
 
 // Words of ActionScript that this compiler does not translate; naming them gives a clearer
 // message than a generic syntax error.
-const std::set<std::string> kUnsupportedWords = {"class",      "interface",   "extends",       "implements",
-                                                 "with",       "tellTarget",  "ifFrameLoaded", "onClipEvent"};
+const std::set<std::string> kUnsupportedWords = {"class", "interface",  "extends",       "implements",
+                                                 "with",  "tellTarget", "ifFrameLoaded", "onClipEvent"};
 
-const std::set<std::string> kReserved = {"var",    "function", "if",       "else",       "while",  "for",   "return",
-                                         "new",    "true",     "false",    "null",       "undefined", "typeof",
-                                         "break",  "continue", "import",   "do",         "switch", "case",
-                                         "default", "try",     "catch",    "finally",    "throw",  "delete",
-                                         "in",     "instanceof", "void"};
+const std::set<std::string> kReserved = {"var",      "function", "if",    "else",   "while",     "for",        "return",
+                                         "new",      "true",     "false", "null",   "undefined", "typeof",     "break",
+                                         "continue", "import",   "do",    "switch", "case",      "default",    "try",
+                                         "catch",    "finally",  "throw", "delete", "in",        "instanceof", "void"};
 
 // How deep blocks, brackets, operators and member chains may nest. Parsing and code
 // generation recurse once per level, so a bound keeps hostile sources off the stack's end;
@@ -155,8 +154,8 @@ class Parser {
         if (depth > 0) --depth;
       }
       ++FCurrent;
-      if (depth == 0 && (closesBlock || (FTokens[FCurrent - 1].kind == TokenKind::Punct &&
-                                         FTokens[FCurrent - 1].text == ";")))
+      if (depth == 0 &&
+          (closesBlock || (FTokens[FCurrent - 1].kind == TokenKind::Punct && FTokens[FCurrent - 1].text == ";")))
         return;
     }
     if (FCurrent == start && !AtEnd()) ++FCurrent;
@@ -476,17 +475,16 @@ class Parser {
 
   // Binary operators by precedence level, loosest first.
   static const std::vector<std::vector<std::string>>& Levels() {
-    static const std::vector<std::vector<std::string>> levels = {
-        {"||"},
-        {"&&"},
-        {"|"},
-        {"^"},
-        {"&"},
-        {"==", "!=", "===", "!=="},
-        {"<", ">", "<=", ">=", "instanceof", "in"},
-        {"<<", ">>", ">>>"},
-        {"+", "-"},
-        {"*", "/", "%"}};
+    static const std::vector<std::vector<std::string>> levels = {{"||"},
+                                                                 {"&&"},
+                                                                 {"|"},
+                                                                 {"^"},
+                                                                 {"&"},
+                                                                 {"==", "!=", "===", "!=="},
+                                                                 {"<", ">", "<=", ">=", "instanceof", "in"},
+                                                                 {"<<", ">>", ">>>"},
+                                                                 {"+", "-"},
+                                                                 {"*", "/", "%"}};
     return levels;
   }
 

@@ -41,8 +41,8 @@ class SwfTagReader {
   bool FEnded = false;
 };
 
-// Throws FormatError for anything that is not a readable FWS, CWS or ZWS movie. It carries the offset in the movie as uncompressed where the fault is, and
-// its message names what was being read.
+// Throws FormatError for anything that is not a readable FWS, CWS or ZWS movie. It carries the offset in the movie as
+// uncompressed where the fault is, and its message names what was being read.
 SwfFile ReadSwf(std::span<const std::uint8_t> data);
 
 Rect ReadRect(ByteReader& in);

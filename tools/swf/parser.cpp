@@ -1,5 +1,6 @@
 #include "parser.h"
 
+#include <algorithm>
 #include <set>
 
 #include "errors.h"
@@ -46,6 +47,8 @@ class Parser {
  private:
   // ---- token helpers ----
   const Token& Cur() const { return FTokens[FCurrent]; }
+  // The token `n` places on, or the end of the file.
+  const Token& Ahead(size_t n) const { return FTokens[std::min(FCurrent + n, FTokens.size() - 1)]; }
   bool AtEnd() const { return Cur().kind == TokenKind::End; }
   bool IsPunct(const char* p) const { return Cur().kind == TokenKind::Punct && Cur().text == p; }
   bool IsWord(const char* w) const { return Cur().kind == TokenKind::Identifier && Cur().text == w; }
@@ -233,8 +236,8 @@ class Parser {
     }
     if (IsWord("catch") || IsWord("finally")) Fail("'" + Cur().text + "' without 'try'");
     if (IsWord("case") || IsWord("default")) Fail("'" + Cur().text + "' outside a switch");
-    if (Cur().kind == TokenKind::Identifier && !kReserved.count(Cur().text) &&
-        FTokens[FCurrent + 1].kind == TokenKind::Punct && FTokens[FCurrent + 1].text == ":") {
+    if (Cur().kind == TokenKind::Identifier && !kReserved.count(Cur().text) && Ahead(1).kind == TokenKind::Punct &&
+        Ahead(1).text == ":") {
       auto s = Make<Stmt>(Stmt::Kind::Labeled, line);
       s->names.push_back(FTokens[FCurrent].text);
       FCurrent += 2;
@@ -354,18 +357,18 @@ class Parser {
 
   // for (k in o) and for (var k in o): the variable is a name.
   bool IsForIn() const {
-    size_t at = FCurrent;
-    if (FTokens[at].kind == TokenKind::Identifier && FTokens[at].text == "var") {
+    size_t at = 0;
+    if (Ahead(at).kind == TokenKind::Identifier && Ahead(at).text == "var") {
       ++at;
-      if (FTokens[at].kind != TokenKind::Identifier) return false;
+      if (Ahead(at).kind != TokenKind::Identifier) return false;
       ++at;
-      if (FTokens[at].kind == TokenKind::Punct && FTokens[at].text == ":") at += 2;
-    } else if (FTokens[at].kind == TokenKind::Identifier) {
+      if (Ahead(at).kind == TokenKind::Punct && Ahead(at).text == ":") at += 2;
+    } else if (Ahead(at).kind == TokenKind::Identifier) {
       ++at;
     } else {
       return false;
     }
-    return FTokens[at].kind == TokenKind::Identifier && FTokens[at].text == "in";
+    return Ahead(at).kind == TokenKind::Identifier && Ahead(at).text == "in";
   }
 
   StmtPtr ParseForIn(int line) {

@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
     if (command == "embed") return Embed(args);
   } catch (const gk::swf::CompileError& e) {
     std::cerr << e.what() << "\n";
+    for (const auto& w : e.warnings()) std::cerr << w.Text() << "\n";
     return 1;
   } catch (const std::exception& e) {
     std::cerr << "gkswf: error: " << e.what() << "\n";

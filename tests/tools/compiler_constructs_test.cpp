@@ -271,6 +271,15 @@ TEST(CompilerConstructs, WarnsOfAMistypedGlobalFunction) {
     for (const auto& w : warnings) text += w.Text();
     EXPECT_EQ(text, warning);
   }
+  // A file with errors still tells of its warnings.
+  try {
+    CompileMovie("x = gettimer();\nbreak;", "t.as");
+    ADD_FAILURE() << "compiled without error";
+  } catch (const CompileError& e) {
+    EXPECT_STREQ(e.what(), "t.as:2: error: 'break' outside a loop or switch");
+    ASSERT_EQ(e.warnings().size(), 1u);
+    EXPECT_EQ(e.warnings()[0].line, 1);
+  }
 }
 
 }  // namespace

@@ -28,13 +28,15 @@ class CompileError : public std::runtime_error {
  public:
   CompileError(const std::string& file, int line, const std::string& message)
       : CompileError(std::vector<Diagnostic>{{file, line, message}}) {}
-  explicit CompileError(std::vector<Diagnostic> errors)
-      : std::runtime_error(Join(errors)), FErrors(std::move(errors)) {}
+  explicit CompileError(std::vector<Diagnostic> errors, std::vector<Diagnostic> warnings = {})
+      : std::runtime_error(Join(errors)), FErrors(std::move(errors)), FWarnings(std::move(warnings)) {}
 
   const std::string& file() const { return FErrors.front().file; }
   int line() const { return FErrors.front().line; }
   const std::string& message() const { return FErrors.front().message; }
   const std::vector<Diagnostic>& errors() const { return FErrors; }
+  // The warnings found in the same file (not part of what()).
+  const std::vector<Diagnostic>& warnings() const { return FWarnings; }
 
  private:
   static std::string Join(const std::vector<Diagnostic>& errors) {
@@ -43,6 +45,7 @@ class CompileError : public std::runtime_error {
     return text;
   }
   std::vector<Diagnostic> FErrors;
+  std::vector<Diagnostic> FWarnings;
 };
 
 // Collects the errors and warnings of one source file, so that one run reports them all. Past
@@ -85,7 +88,7 @@ inline void Diagnostics::ThrowIfErrors() const {
   std::vector<Diagnostic> sorted = FErrors;
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
-  throw CompileError(std::move(sorted));
+  throw CompileError(std::move(sorted), FWarnings);
 }
 
 // A movie that cannot be read (bad signature, truncated tag, broken zlib stream). The offset,

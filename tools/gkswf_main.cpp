@@ -20,7 +20,8 @@ namespace {
 constexpr const char* kHelp = R"(usage:
   gkswf compile IN.as -o OUT.swf       compile a source file into a one-frame movie
   gkswf dump MOVIE.swf                 print header, tags and the disassembled scripts of frames,
-                                       sprites, init actions, buttons and clip events
+                                       sprites, init actions, buttons and clip events of a plain
+                                       (FWS), zlib (CWS) or LZMA (ZWS) movie
   gkswf embed FILE -o OUT.cpp --symbol NAME
                                        write C++ source defining `const std::uint8_t NAME[]`
                                        and `const std::size_t NAMESize` (NAME may be qualified)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,14 @@ namespace {
 constexpr const char* kHelp = R"(usage:
   gkswf compile IN.as -o OUT.swf       compile a source file into a one-frame movie
   gkswf dump MOVIE.swf                 print header, tags and the disassembled scripts of frames,
-                                       sprites, init actions, buttons and clip events
+                                       sprites, init actions, buttons and clip events of a plain
+                                       (FWS), zlib (CWS) or LZMA (ZWS) movie
   gkswf embed FILE -o OUT.cpp --symbol NAME
                                        write C++ source defining `const std::uint8_t NAME[]`
                                        and `const std::size_t NAMESize` (NAME may be qualified)
   gkswf --help
 
-Source files are ActionScript 2 (a subset, listed in tools/README.md). The top-level
+Source files are ActionScript 2 (what the compiler takes is listed in tools/README.md). The top-level
 statements become the frame script (one DoAction in frame 1). Comment lines starting with
 //# describe the movie; sizes are in pixels:
 
@@ -37,7 +39,9 @@ Defaults are those shown. compress=true writes a zlib-compressed (CWS) movie. at
 sets the FileAttributes flags, or "none" to leave the tag out; version 8 and later movies
 get the tag with no flags by default.
 
-Errors are reported as FILE:LINE: error: MESSAGE, with exit status 1.
+Errors are reported as FILE:LINE: error: MESSAGE, every error of the file (up to 20) in one
+run, with exit status 1; a call of an unknown function whose name looks like a global
+function mistyped is reported as FILE:LINE: warning: MESSAGE.
 )";
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -92,7 +96,9 @@ int Compile(const Args& args) {
     std::cerr << in << ": error: cannot read file\n";
     return 1;
   }
-  auto movie = gk::swf::CompileMovie(source, in);
+  std::vector<gk::swf::Diagnostic> warnings;
+  auto movie = gk::swf::CompileMovie(source, in, warnings);
+  for (const auto& w : warnings) std::cerr << w.Text() << "\n";
   if (!WriteFile(args.output, movie.data(), movie.size())) {
     std::cerr << args.output << ": error: cannot write file\n";
     return 1;
@@ -108,7 +114,11 @@ int Dump(const Args& args) {
     return 1;
   }
   try {
-    gk::swf::DumpSwf({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}, std::cout);
+    std::ostringstream notes;
+    std::string note;
+    gk::swf::DumpSwf({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}, std::cout, &notes);
+    for (std::istringstream lines(notes.str()); std::getline(lines, note);)
+      std::cerr << "gkswf: warning: " << note << "\n";
   } catch (const gk::swf::FormatError& e) {
     std::cout.flush();
     std::cerr << "gkswf: bad movie";
@@ -155,6 +165,7 @@ int main(int argc, char** argv) {
     if (command == "embed") return Embed(args);
   } catch (const gk::swf::CompileError& e) {
     std::cerr << e.what() << "\n";
+    for (const auto& w : e.warnings()) std::cerr << w.Text() << "\n";
     return 1;
   } catch (const std::exception& e) {
     std::cerr << "gkswf: error: " << e.what() << "\n";

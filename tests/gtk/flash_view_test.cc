@@ -65,6 +65,21 @@ struct Harness {
   std::string Last() const { return requests.empty() ? std::string() : requests.back(); }
 };
 
+// The byte code gkswf writes for the constructs beyond the basics (Enumerate2, Try, Throw,
+// InstanceOf, the bit operators, GetTime, StringExtract, ...) runs in the real player as in
+// the compiler's own test machine (tests/tools/compiler_constructs_test.cpp).
+TEST(FlashView, CompiledConstructsRunInThePlayer) {
+  Harness h;
+  h.view.LoadMovie(test::ConstructsMovie());
+  ASSERT_TRUE(RunUntil([&] { return !h.requests.empty(); }, 20000));
+  EXPECT_EQ(
+      h.requests.front(),
+      Invoke("Results",
+             "<string>one two /two /other three|3|2 true|none string|00 10 |1 caught big 5 "
+             "finally|cleanup|ret|i0|f0|c1|f1|i2|f2|2 7 5 -6 16 -4 15|16|true false|true "
+             "false|true|undefined|6,4|Ab|number true|true|3 -3 A 97 5 ell|4 文a 20013 文|two|_level0|25</string>"));
+}
+
 TEST(FlashView, MovieCallsReachTheHostAsExactRequestTextAndRepliesComeBackTyped) {
   Harness h;
   h.view.LoadMovie(test::ProtocolMovie());

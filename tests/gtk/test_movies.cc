@@ -127,4 +127,39 @@ Bytes TextMovie(const std::string& text) {
     ExternalInterface.call("Drawn");)"});
 }
 
+Bytes ConstructsMovie() {
+  return Movie({}, {R"(
+stop();
+var r = "";
+function add(x) { r += (r == "" ? "" : "|") + x; }
+function keys(o) { var seen = ""; for (var k in o) seen += k; return length(seen) + " " + (seen == "ab" || seen == "ba"); }
+function sw(v) { var s = ""; switch (v) { case 1: s += "one "; case "2": s += "two "; break; default: s += "other "; case 3: s += "three"; } return s; }
+add(sw(1) + "/" + sw("2") + "/" + sw(2));
+var n = 0; do { n++; } while (n < 3); add(n);
+add(keys({b: 1, a: 2}));
+function first(o) { for (var k in o) return k; return "none"; }
+add(first({}) + " " + typeof first({x: 1}));
+var s = ""; outer: for (var x = 0; x < 3; x++) { for (var y = 0; y < 3; y++) { if (y == 1) continue outer; if (x == 2) break outer; s += x + "" + y + " "; } } add(s);
+function risky(n) { if (n > 1) throw "big " + n; return n; }
+var t = ""; try { t += risky(1); t += risky(5); } catch (e) { t += " caught " + e; } finally { t += " finally"; } add(t);
+function g() { try { return "ret"; } finally { add("cleanup"); } } add(g());
+for (var fi = 0; fi < 3; fi++) { try { if (fi == 1) throw fi; add("i" + fi); } catch (c) { add("c" + c); } finally { add("f" + fi); } }
+add((6 & 3) + " " + (6 | 3) + " " + (6 ^ 3) + " " + (~5) + " " + (1 << 4) + " " + (-16 >> 2) + " " + (-16 >>> 28));
+var a = 12; a &= 10; a <<= 1; add(a);
+function A() {} function B() {} B.prototype = new A(); var b = new B(); add((b instanceof A) + " " + (new A() instanceof B));
+var o = {own: 1}; add(("own" in o) + " " + ("nope" in o));
+add(delete o.own); add(typeof o.own);
+var i, j; for (i = 0, j = 10; i < j; i += 3, j -= 3) {} add(i + "," + j);
+add("\x41\x62");
+var tm = getTimer(); add(typeof tm + " " + (tm >= 0));
+var ok = true; for (var q = 0; q < 20; q++) { var rr = random(3); if (rr < 0 || rr > 2 || rr != int(rr)) ok = false; } add(ok);
+add(int(3.7) + " " + int(-3.7) + " " + chr(65) + " " + ord("a") + " " + length("hello") + " " + substring("hello", 2, 3));
+add(mblength("\u4E2D\u6587ab") + " " + mbsubstring("\u4E2D\u6587ab", 2, 2) + " " + mbord("\u4E2D") + " " + mbchr(0x6587));
+var nn = 2; set("item" + nn, "two"); add(eval("item" + nn));
+add(targetPath(_root));
+setProperty(_root, _x, 25); add(getProperty(_root, _x));
+ExternalInterface.call("Results", r);
+)"});
+}
+
 }  // namespace gk::test

@@ -49,4 +49,8 @@ Bytes SquaresMovie(const std::vector<Square>& squares);
 // high, in the device font "_sans"; calls Drawn() in its first frame.
 Bytes TextMovie(const std::string& text);
 
+// Runs switch, do-while, for-in, labels, try/catch/finally, the bit and word operators and
+// Flash's global functions, then calls Results(text) with what each gave, joined with '|'.
+Bytes ConstructsMovie();
+
 }  // namespace gk::test

@@ -1,8 +1,12 @@
 #include "avm1_machine.h"
 
+#include <chrono>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <random>
+#include <set>
 #include <stdexcept>
 
 namespace gk::swf::testing {
@@ -23,6 +27,72 @@ bool Object::Has(const std::string& name) const {
 namespace {
 
 [[noreturn]] void Fail(const std::string& message) { throw std::runtime_error("avm1: " + message); }
+
+// A value thrown by the script (Throw), on its way to a Try's catch block.
+struct Thrown {
+  Value value;
+};
+
+// Members the player hides from for ... in.
+bool IsHidden(const std::string& name) {
+  return name == "__constructor__" || name == "constructor" || name == "prototype" || name == "__proto__";
+}
+
+// The 32-bit integer of a number, as the bit operators take it.
+std::int32_t ToInt32(double d) {
+  if (!std::isfinite(d)) return 0;
+  double m = std::fmod(std::trunc(d), 4294967296.0);
+  if (m < 0) m += 4294967296.0;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(m));
+}
+
+// Strings are UTF-8; the string actions count and take characters.
+std::vector<std::string> Characters(const std::string& s) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < s.size();) {
+    size_t n = 1;
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0xF0)
+      n = 4;
+    else if (c >= 0xE0)
+      n = 3;
+    else if (c >= 0xC0)
+      n = 2;
+    out.push_back(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+unsigned CodeOf(const std::string& ch) {
+  if (ch.empty()) return 0;
+  auto c = static_cast<unsigned char>(ch[0]);
+  if (c < 0x80) return c;
+  unsigned code = c & (c >= 0xF0 ? 0x07 : c >= 0xE0 ? 0x0F : 0x1F);
+  for (size_t i = 1; i < ch.size(); ++i) code = code << 6 | (static_cast<unsigned char>(ch[i]) & 0x3F);
+  return code;
+}
+
+std::string CharOf(unsigned code) {
+  std::string out;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | ((code >> 12) & 0x0F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+constexpr const char* kProperties[] = {
+    "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
+    "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
+    "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "_quality",      "_xmouse",
+    "_ymouse"};
 
 ObjectPtr AsObject(const Value& v) {
   auto p = std::get_if<ObjectPtr>(&v);
@@ -161,7 +231,11 @@ void Machine::RunFrameScript(std::span<const std::uint8_t> block) {
   FRoot->props["_visible"] = true;
   rootScope_ = std::make_shared<Scope>(Scope{FRoot, nullptr});
   FStopped = false;
-  if (!code->actions.empty()) Execute(code, 0, SIZE_MAX, rootScope_, FRoot);
+  try {
+    if (!code->actions.empty()) Execute(code, 0, SIZE_MAX, rootScope_, FRoot);
+  } catch (const Thrown& t) {
+    Fail("uncaught exception: " + ToString(t.value));
+  }
 }
 
 size_t Code::IndexAt(size_t offset) const {
@@ -174,12 +248,14 @@ Value Machine::Call(const Value& function, const Value& self, const std::vector<
   auto f = AsObject(function);
   if (!f || !f->isFunction) Fail("call of a " + TypeOf(function) + " value, not a function");
   if (f->native) return f->native(self, args);
-  if (++FDepth > 200) Fail("call depth exceeded");
+  struct Depth {
+    int& depth;
+    ~Depth() { --depth; }
+  } depth{++FDepth};
+  if (FDepth > 200) Fail("call depth exceeded");
   auto locals = NewObject();
   for (size_t i = 0; i < f->params.size(); ++i) locals->props[f->params[i]] = i < args.size() ? args[i] : Undefined{};
-  Value result = Execute(f->code, f->bodyStart, f->bodyEnd, std::make_shared<Scope>(Scope{locals, f->scope}), self);
-  --FDepth;
-  return result;
+  return Execute(f->code, f->bodyStart, f->bodyEnd, std::make_shared<Scope>(Scope{locals, f->scope}), self);
 }
 
 Value Machine::CallMethod(const Value& object, const std::string& name, const std::vector<Value>& args) {
@@ -219,10 +295,64 @@ void Machine::SetVariable(const std::string& name, const Value& v, const std::sh
   FRoot->props[name] = v;
 }
 
+ObjectPtr Machine::Target(const Value& target, const std::shared_ptr<Scope>& scope, const Value& self) const {
+  if (auto o = AsObject(target)) return o;
+  std::string path = ToString(target);
+  if (path.empty()) return AsObject(self) ? AsObject(self) : FRoot;
+  if (path == "_root" || path == "/" || path == "_level0") return FRoot;
+  return AsObject(GetVariable(path, scope, self));
+}
+
+// try, catch and finally as the player runs them: the finally block runs however the others
+// end (normally, by a jump out, a return or an exception).
+Machine::Outcome Machine::RunTry(const std::shared_ptr<const Code>& code, const Action& a,
+                                 const std::shared_ptr<Scope>& scope, const Value& self, std::vector<Value>& stack) {
+  size_t tryStart = a.next, catchStart = tryStart + a.bodySize, finallyStart = catchStart + a.catchSize,
+         end = finallyStart + a.finallySize;
+  std::optional<Value> pending;
+  auto guarded = [&](size_t from, size_t to) -> Outcome {
+    try {
+      return Run(code, from, to, scope, self, stack);
+    } catch (const Thrown& t) {
+      pending = t.value;
+      return {};
+    }
+  };
+  Outcome o = guarded(tryStart, catchStart);
+  if (pending && (a.flags & 0x01)) {
+    Value caught = *pending;
+    pending.reset();
+    if (a.flags & 0x04) {
+      if (a.reg >= 4) Fail("catch register out of range");
+      FRegisters[a.reg] = caught;
+    } else {
+      scope->vars->props[a.name] = caught;
+    }
+    o = guarded(catchStart, finallyStart);
+  }
+  Outcome f = Run(code, finallyStart, end, scope, self, stack);
+  if (f.returned) return f;
+  if (pending) throw Thrown{*pending};
+  if (o.returned) return o;
+  if (o.exit == catchStart || o.exit == finallyStart || o.exit == end || o.exit == SIZE_MAX) o.exit = end;
+  return o;
+}
+
+Value Machine::GetProperty(const Value& target, int index, const std::shared_ptr<Scope>& scope,
+                           const Value& self) const {
+  auto o = Target(target, scope, self);
+  return o ? o->Get(kProperties[index]) : Value(Undefined{});
+}
+
 Value Machine::Execute(const std::shared_ptr<const Code>& code, size_t start, size_t end,
                        const std::shared_ptr<Scope>& scope, const Value& self) {
-  const std::vector<Action>& actions = code->actions;
   std::vector<Value> stack;
+  return Run(code, start, end, scope, self, stack).value;
+}
+
+Machine::Outcome Machine::Run(const std::shared_ptr<const Code>& code, size_t start, size_t end,
+                              const std::shared_ptr<Scope>& scope, const Value& self, std::vector<Value>& stack) {
+  const std::vector<Action>& actions = code->actions;
   auto pop = [&]() -> Value {
     if (stack.empty()) Fail("pop from an empty stack");
     Value v = std::move(stack.back());
@@ -243,7 +373,7 @@ Value Machine::Execute(const std::shared_ptr<const Code>& code, size_t start, si
     size_t nextIndex = i + 1;
     switch (a.code) {
       case op::End:
-        return Undefined{};
+        return {true, Undefined{}};
       case op::ConstantPool:
         break;  // the decoder already resolved constants
       case op::Push:
@@ -252,6 +382,7 @@ Value Machine::Execute(const std::shared_ptr<const Code>& code, size_t start, si
             case op::PushType::String:
             case op::PushType::Constant8:
             case op::PushType::Constant16:
+              if (!v.resolved) Fail("push of constant " + std::to_string(v.index) + " outside the pool");
               stack.push_back(v.text);
               break;
             case op::PushType::Float:
@@ -397,7 +528,7 @@ Value Machine::Execute(const std::shared_ptr<const Code>& code, size_t start, si
         break;
       }
       case op::Return:
-        return stack.empty() ? Value(Undefined{}) : pop();
+        return {true, stack.empty() ? Value(Undefined{}) : pop()};
       case op::Jump:
         nextIndex = code->IndexAt(a.next + static_cast<size_t>(a.branch));
         break;
@@ -462,12 +593,186 @@ Value Machine::Execute(const std::shared_ptr<const Code>& code, size_t start, si
         stack.push_back(r);
         break;
       }
+      case op::BitAnd:
+      case op::BitOr:
+      case op::BitXor:
+      case op::BitLShift:
+      case op::BitRShift:
+      case op::BitURShift: {
+        std::int32_t b = ToInt32(ToNumber(pop())), x = ToInt32(ToNumber(pop()));
+        auto ux = static_cast<std::uint32_t>(x);
+        int shift = b & 31;
+        double r = a.code == op::BitAnd      ? x & b
+                   : a.code == op::BitOr     ? x | b
+                   : a.code == op::BitXor    ? x ^ b
+                   : a.code == op::BitLShift ? static_cast<std::int32_t>(ux << shift)
+                   : a.code == op::BitRShift ? x >> shift
+                                             : static_cast<double>(ux >> shift);
+        stack.push_back(r);
+        break;
+      }
+      case op::InstanceOf: {
+        auto ctor = AsObject(pop());
+        auto object = AsObject(pop());
+        auto proto = ctor ? AsObject(ctor->Get("prototype")) : nullptr;
+        bool is = false;
+        for (auto o = object ? object->proto : nullptr; o && proto && !is; o = o->proto) is = o == proto;
+        stack.push_back(is);
+        break;
+      }
+      case op::Enumerate:
+      case op::Enumerate2: {
+        Value v = pop();
+        auto object = AsObject(a.code == op::Enumerate ? GetVariable(ToString(v), scope, self) : v);
+        stack.push_back(Null{});
+        std::set<std::string> seen;
+        for (auto o = object; o; o = o->proto)
+          for (const auto& [name, value] : o->props)
+            if (!IsHidden(name) && seen.insert(name).second) stack.push_back(name);
+        break;
+      }
+      case op::Delete: {
+        std::string name = ToString(pop());
+        auto object = AsObject(pop());
+        stack.push_back(object && object->props.erase(name) > 0);
+        break;
+      }
+      case op::Delete2: {
+        std::string name = ToString(pop());
+        bool erased = false;
+        for (Scope* s = scope.get(); s && !erased; s = s->parent.get()) erased = s->vars->props.erase(name) > 0;
+        stack.push_back(erased);
+        break;
+      }
+      case op::Throw:
+        throw Thrown{pop()};
+      case op::Try: {
+        Outcome o = RunTry(code, a, scope, self, stack);
+        if (o.returned) return o;
+        if (o.exit == SIZE_MAX) return o;
+        nextIndex = code->IndexAt(o.exit);
+        break;
+      }
+      case op::GetTime: {
+        static const auto start = std::chrono::steady_clock::now();
+        stack.push_back(static_cast<double>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
+        break;
+      }
+      case op::RandomNumber: {
+        static std::mt19937 random{42};
+        double n = std::trunc(ToNumber(pop()));
+        stack.push_back(n > 0 ? std::floor(std::uniform_real_distribution<double>(0, n)(random)) : 0.0);
+        break;
+      }
+      case op::ToInteger: {
+        double d = ToNumber(pop());
+        stack.push_back(std::isnan(d) ? 0.0 : std::trunc(d));
+        break;
+      }
+      case op::AsciiToChar:
+      case op::MBAsciiToChar:
+        stack.push_back(CharOf(static_cast<unsigned>(ToInt32(ToNumber(pop())))));
+        break;
+      case op::CharToAscii:
+      case op::MBCharToAscii: {
+        auto chars = Characters(ToString(pop()));
+        stack.push_back(chars.empty() ? NAN : static_cast<double>(CodeOf(chars[0])));
+        break;
+      }
+      case op::StringLength:
+      case op::MBStringLength:
+        stack.push_back(static_cast<double>(Characters(ToString(pop())).size()));
+        break;
+      case op::StringExtract:
+      case op::MBStringExtract: {
+        double count = ToNumber(pop()), index = ToNumber(pop());
+        auto chars = Characters(ToString(pop()));
+        // Characters count from 1; a negative count takes the rest.
+        size_t from = index >= 1 ? static_cast<size_t>(index) - 1 : 0;
+        std::string out;
+        for (size_t k = from; k < chars.size() && (count < 0 || k - from < count); ++k) out += chars[k];
+        stack.push_back(out);
+        break;
+      }
+      case op::GetProperty: {
+        double index = ToNumber(pop());
+        Value target = pop();
+        if (!(index >= 0 && index < std::size(kProperties))) Fail("property number out of range");
+        stack.push_back(GetProperty(target, static_cast<int>(index), scope, self));
+        break;
+      }
+      case op::SetProperty: {
+        Value v = pop();
+        double index = ToNumber(pop());
+        auto target = Target(pop(), scope, self);
+        if (!(index >= 0 && index < std::size(kProperties))) Fail("property number out of range");
+        if (target) target->props[kProperties[static_cast<int>(index)]] = v;
+        break;
+      }
+      case op::TargetPath: {
+        auto o = AsObject(pop());
+        if (o == FRoot)
+          stack.push_back(std::string("_level0"));
+        else if (o && o->props.count("_name"))
+          stack.push_back("_level0." + ToString(o->props["_name"]));
+        else
+          stack.push_back(Undefined{});
+        break;
+      }
+      case op::NextFrame:
+      case op::PrevFrame:
+      case op::EndDrag:
+      case op::ToggleQuality:
+      case op::StopSounds:
+        FRequests.push_back(std::string(op::Name(a.code)));
+        break;
+      case op::GotoFrame:
+        FRequests.push_back("GotoFrame " + std::to_string(a.frame));
+        break;
+      case op::GoToLabel:
+        FRequests.push_back("GoToLabel " + a.strings.at(0));
+        break;
+      case op::GotoFrame2:
+        FRequests.push_back(std::string("GotoFrame2 ") + (a.flags & 1 ? "play " : "stop ") + ToString(pop()));
+        break;
+      case op::Call:
+        FRequests.push_back("Call " + ToString(pop()));
+        break;
+      case op::GetURL:
+        FRequests.push_back("GetURL " + a.strings.at(0) + " " + a.strings.at(1));
+        break;
+      case op::GetURL2: {
+        std::string target = ToString(pop()), url = ToString(pop());
+        char flags[8];
+        std::snprintf(flags, sizeof flags, "0x%02x", a.flags);
+        FRequests.push_back("GetURL2 " + std::string(flags) + " " + url + " " + target);
+        break;
+      }
+      case op::CloneSprite: {
+        std::string depth = ToString(pop()), target = ToString(pop()), source = ToString(pop());
+        FRequests.push_back("CloneSprite " + source + " " + target + " " + depth);
+        break;
+      }
+      case op::RemoveSprite:
+        FRequests.push_back("RemoveSprite " + ToString(pop()));
+        break;
+      case op::StartDrag: {
+        std::string line = "StartDrag " + ToString(pop());
+        line += " " + ToString(pop());
+        if (ToBoolean(pop())) {
+          std::string bottom = ToString(pop()), right = ToString(pop()), top = ToString(pop()), left = ToString(pop());
+          line += " " + left + " " + top + " " + right + " " + bottom;
+        }
+        FRequests.push_back(line);
+        break;
+      }
       default:
         Fail("action " + std::string(op::Name(a.code)) + " is not supported by the test machine");
     }
     i = nextIndex;
   }
-  return Undefined{};
+  return {false, Undefined{}, i < actions.size() ? actions[i].offset : SIZE_MAX};
 }
 
 }  // namespace gk::swf::testing

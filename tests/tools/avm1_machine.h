@@ -82,14 +82,31 @@ class Machine {
 
   bool stopped() const { return FStopped; }
   const std::vector<std::string>& traces() const { return FTraces; }
+  // What the script asked of the player that this machine has no stage for, one line each:
+  // "GotoFrame 4", "GetURL2 0x40 a.swf clip", "CloneSprite src copy 16385", ...
+  const std::vector<std::string>& requests() const { return FRequests; }
 
   static double ToNumber(const Value& v);
   static std::string ToString(const Value& v);
   static bool ToBoolean(const Value& v);
 
  private:
+  // How a run of actions ended: by a Return (with its value), or by leaving its range at
+  // `exit` (the range's end, or elsewhere by a jump).
+  struct Outcome {
+    bool returned = false;
+    Value value;
+    size_t exit = SIZE_MAX;
+  };
+
   Value Execute(const std::shared_ptr<const Code>& code, size_t start, size_t end, const std::shared_ptr<Scope>& scope,
                 const Value& self);
+  Outcome Run(const std::shared_ptr<const Code>& code, size_t start, size_t end, const std::shared_ptr<Scope>& scope,
+              const Value& self, std::vector<Value>& stack);
+  Outcome RunTry(const std::shared_ptr<const Code>& code, const Action& a, const std::shared_ptr<Scope>& scope,
+                 const Value& self, std::vector<Value>& stack);
+  Value GetProperty(const Value& target, int index, const std::shared_ptr<Scope>& scope, const Value& self) const;
+  ObjectPtr Target(const Value& target, const std::shared_ptr<Scope>& scope, const Value& self) const;
   Value GetVariable(const std::string& name, const std::shared_ptr<Scope>& scope, const Value& self) const;
   void SetVariable(const std::string& name, const Value& v, const std::shared_ptr<Scope>& scope);
   Value Construct(const Value& ctor, const std::vector<Value>& args);
@@ -103,6 +120,7 @@ class Machine {
   Value FRegisters[4];
   bool FStopped = false;
   std::vector<std::string> FTraces;
+  std::vector<std::string> FRequests;
   int FDepth = 0;
 };
 

@@ -176,11 +176,11 @@ TEST(Compiler, LoadMovieNumTargetsALevel) {
             "Push \"u\"\n"
             "GetVariable\n"
             "Push \"_level0\"\n"
-            "GetURL2 00\n"
+            "GetURL2 flags 0x00\n"
             "Push \"b.swf\" \"_level\" \"n\"\n"
             "GetVariable\n"
             "Add2\n"
-            "GetURL2 00\n"
+            "GetURL2 flags 0x00\n"
             "End\n");
 }
 
@@ -195,18 +195,33 @@ const ErrorCase kErrors[] = {
     {"var s = \"abc;\n", "t.as:1: error: unterminated string"},
     {"\r\n\r\nx = 1 @ 2;", "t.as:3: error: unexpected character '@'"},
     {"x = 1 y = 2;", "t.as:1: error: expected ';' but found 'y'"},
-    {"while (1) {}\nbreak;", "t.as:2: error: 'break' outside a loop"},
+    {"while (1) {}\nbreak;", "t.as:2: error: 'break' outside a loop or switch"},
     {"return 1;", "t.as:1: error: 'return' outside a function"},
     {"stop(1);", "t.as:1: error: stop() takes no arguments"},
     {"trace();", "t.as:1: error: trace() takes exactly one argument"},
     {"loadMovieNum(\"a.swf\");", "t.as:1: error: loadMovieNum() takes a URL and a level"},
     {"1 = 2;", "t.as:1: error: cannot assign to this expression"},
     {"f() += 1;", "t.as:1: error: cannot assign to this expression"},
-    {"switch (x) {}", "t.as:1: error: 'switch' is not supported by this compiler"},
-    {"try { x(); } catch (e) {}", "t.as:1: error: 'try' is not supported by this compiler"},
-    {"for (k in o) {}", "t.as:1: error: 'for ... in' is not supported by this compiler"},
-    {"x = a, b;", "t.as:1: error: the comma operator is not supported by this compiler"},
-    {"x = 1 & 2;", "t.as:1: error: unexpected character '&'"},
+    {"with (o) {}", "t.as:1: error: 'with' is not supported by this compiler"},
+    {"tellTarget(\"a\") {}", "t.as:1: error: 'tellTarget' is not supported by this compiler"},
+    {"nextScene();", "t.as:1: error: nextScene() is not supported by this compiler (its movies have one scene)"},
+    {"try { x(); } catch (e) {} catch (f) {}",
+     "t.as:1: error: only one 'catch' per 'try' is supported; test the error's class with instanceof inside it"},
+    {"try { x(); }", "t.as:1: error: 'try' needs 'catch' or 'finally'"},
+    {"for (o.k in o) {}", "t.as:1: error: the variable of 'for ... in' must be a name"},
+    {"x = 1 # 2;", "t.as:1: error: unexpected character '#'"},
+    {"while (1) { continue nowhere; }", "t.as:1: error: no enclosing statement has the label 'nowhere'"},
+    {"a: { continue a; }", "t.as:1: error: 'continue a' names a statement that is not a loop"},
+    {"switch (1) { case 1: continue; }", "t.as:1: error: 'continue' outside a loop"},
+    {"x = delete 1;", "t.as:1: error: 'delete' needs a variable or a member such as a.b or a[k]"},
+    {"x = getProperty(a, _nothing);", "t.as:1: error: expected a movie clip property such as _x, _alpha or _visible"},
+    {"getURL(\"a\", \"_self\", \"PUT\");", "t.as:1: error: the method must be \"GET\" or \"POST\""},
+    {"x = substring(\"abc\", 1);", "t.as:1: error: substring() takes a string, an index and a count"},
+    {"x = \"\\xZZ\";", "t.as:1: error: bad \\x escape"},
+    {"while (1) { try { break; } finally {} }",
+     "t.as:1: error: 'break' cannot leave a try, catch or finally block (players go on after the try statement "
+     "instead); set a flag and break after the block"},
+    {"x = \"a\\x00\";", "t.as:1: error: a string cannot hold the character 0 (strings in a movie end there)"},
     {"function f() {\n  x = 1;\n", "t.as:3: error: missing '}' at the end of the function"},
     {"/* open\n", "t.as:1: error: unterminated comment"},
     {"var function = 1;", "t.as:1: error: 'function' cannot be used as a variable name"},

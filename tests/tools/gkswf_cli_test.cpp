@@ -84,6 +84,14 @@ TEST_F(GkswfCli, NamesWhereAMovieOrSourceIsBroken) {
   EXPECT_EQ(FErr, source.string() + ":2: error: nested more than 200 levels deep\n");
 }
 
+// Bytes past the end the header declares are not read; the dump says so on stderr and succeeds.
+TEST_F(GkswfCli, DumpsAMovieWithBytesPastItsDeclaredEnd) {
+  auto movie = Write("long.swf", std::string("FWS\x08\x12\0\0\0\x30\x0a\x00\xa0\x00\x0c\x01\x00\x00\x00junk", 22));
+  EXPECT_EQ(Run("dump " + movie.string()), 0) << FErr;
+  EXPECT_EQ(FErr, "gkswf: warning: the file holds 4 bytes past the end its header declares; they are not read\n");
+  EXPECT_NE(FOut.find("End (0) length 0"), std::string::npos) << FOut;
+}
+
 TEST_F(GkswfCli, EmbedsAFileAsCppSource) {
   auto data = Write("data.bin", std::string("\x01\x02\xff", 3));
   auto cpp = FDir / "data.cpp";

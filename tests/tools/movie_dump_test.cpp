@@ -3,7 +3,11 @@
 // offset of the fault.
 
 #include <gtest/gtest.h>
+#include <lzma.h>
 
+#include <sstream>
+
+#include "swf/avm1_opcodes.h"
 #include "swf/compiler.h"
 #include "swf/disassembler.h"
 #include "swf/errors.h"
@@ -46,6 +50,30 @@ Bytes RectOf(const Rect& r) {
   Bytes b;
   WriteRect(b, r);
   return b;
+}
+
+// The movie LZMA-compressed as a ZWS movie: the header's length stays that of the movie
+// uncompressed, then come the LZMA stream's size, its five property bytes and the stream.
+Bytes Zws(const Bytes& fws) {
+  lzma_options_lzma options;
+  lzma_lzma_preset(&options, 6);
+  lzma_stream z = LZMA_STREAM_INIT;
+  if (lzma_alone_encoder(&z, &options) != LZMA_OK) throw std::runtime_error("no LZMA encoder");
+  Bytes out(fws.size() * 2 + 64);
+  z.next_in = fws.data() + 8;
+  z.avail_in = fws.size() - 8;
+  z.next_out = out.data();
+  z.avail_out = out.size();
+  while (lzma_code(&z, LZMA_FINISH) == LZMA_OK) {
+  }
+  out.resize(out.size() - z.avail_out);
+  lzma_end(&z);
+  // .lzma: properties (5 bytes), size (8 bytes), stream.
+  Bytes stream(out.begin() + 13, out.end());
+  return Join({{'Z', 'W', 'S', fws[3], fws[4], fws[5], fws[6], fws[7]},
+               U32(static_cast<std::uint32_t>(stream.size())),
+               Bytes(out.begin(), out.begin() + 5),
+               stream});
 }
 
 Bytes Trace(const std::string& text) { return CompileFrameScript("trace(\"" + text + "\");", "t.as"); }
@@ -254,6 +282,7 @@ struct DamageCase {
 
 TEST(MovieDump, DamagedMoviesNameTheOffsetOfTheFault) {
   const Bytes good = MovieOf({kEnd});
+  const Bytes zws = Zws(good);
   Bytes cutCompressed = MovieOf({Tag{777, Bytes(300)}, kEnd}, 8, true);
   cutCompressed.resize(10);  // the zlib header only
   const Bytes tagPastEnd = MovieOf({Tag{tag::DoAction, Bytes(70)}, kEnd});
@@ -268,9 +297,11 @@ TEST(MovieDump, DamagedMoviesNameTheOffsetOfTheFault) {
   const size_t pushesAt = 16 + 6 + pool.size() + 3;
   const DamageCase cases[] = {
       {{'F', 'W', 'S', 8, 9}, 5, "file of 5 bytes is too short for an SWF header"},
-      {{'Z', 'W', 'S', 13, 30, 0, 0, 0, 0, 0, 0, 0},
-       0,
-       "LZMA-compressed (ZWS) movies are not supported; save the movie as FWS or CWS"},
+      {{'Z', 'W', 'S', 13, 30, 0, 0, 0, 0, 0, 0, 0}, 12, "file of 12 bytes is too short for a ZWS header"},
+      {Join({Bytes(zws.begin(), zws.begin() + 17), Bytes(8, 0xFF)}), 8,
+       "compressed body is damaged (corrupt LZMA data) after 0 bytes"},
+      {Bytes(zws.begin(), zws.end() - 8), 8 + 7, "compressed body ends after 7 of the 10 bytes the header declares"},
+      {{'X', 'W', 'S', 8, 20, 0, 0, 0}, 0, "not an FWS, CWS or ZWS movie (the signature is wrong)"},
       {WithLength(good, 12), 12, "movie header is cut short"},
       {WithLength(good, 40), 18, "file of 18 bytes is shorter than the 40 its header declares"},
       {WithLength(good, 0xFFFFFFFF), 4, "file length 4294967295 is over the limit of 16777216 bytes"},
@@ -306,6 +337,134 @@ TEST(MovieDump, DamagedMoviesNameTheOffsetOfTheFault) {
       EXPECT_EQ(e.what(), message);
       EXPECT_EQ(e.offset(), offset);
     }
+  }
+}
+
+}  // namespace
+}  // namespace gk::swf::testing
+
+namespace gk::swf::testing {
+namespace {
+
+// Each case: a valid movie of a kind other tools write, lines its dump must hold in this order,
+// and what the dump says of it besides (bytes past its declared end).
+struct ValidCase {
+  const char* what;
+  Bytes movie;
+  std::vector<std::string> lines;
+  std::string notes;
+};
+
+Bytes Action(std::uint8_t code, const Bytes& payload = {}) {
+  return code < 0x80 ? Bytes{code} : Join({{code}, U16(static_cast<unsigned>(payload.size())), payload});
+}
+
+TEST(MovieDump, ReadsTheMoviesOtherToolsWrite) {
+  const Bytes a = Trace("a");
+  // Every action that has no operands, in code order, then those that have.
+  Bytes plain;
+  for (unsigned code = 1; code < 0x80; ++code)
+    if (!op::Name(static_cast<std::uint8_t>(code)).empty()) plain.push_back(static_cast<std::uint8_t>(code));
+  const Bytes withOperands = Join({
+      Action(op::GotoFrame, U16(4)),
+      Action(op::GetURL, {'u', 0, 't', 0}),
+      Action(op::WaitForFrame, Join({U16(2), {1}})),
+      Action(op::SetTarget, {'m', 'c', 0}),
+      Action(op::GoToLabel, {'l', 0}),
+      Action(op::WaitForFrame2, {3}),
+      Action(op::GetURL2, {0xC2}),
+      Action(op::GotoFrame2, Join({{0x03}, U16(2)})),
+      Action(op::Call),
+      Action(op::With, U16(1)),
+      Action(op::Stop),
+      Action(op::Try, Join({{0x07}, U16(1), U16(1), U16(1), {2}})),
+      Action(op::Play),
+      Action(op::Stop),
+      Action(op::Play),
+      Action(op::DefineFunction2, Join({{'f', 0}, U16(2), {4}, U16(0x29), {1, 'x', 0, 0, 'y', 0}, U16(1)})),
+      Action(op::Return),
+  });
+  const std::string withLength = std::to_string(withOperands.size() + 1);
+  const Bytes fws = MovieOf({Tag{tag::DoAction, a}, kEnd});
+  const Bytes cws = MovieOf({Tag{tag::DoAction, a}, kEnd}, 8, true);
+  const ValidCase
+      cases[] =
+          {
+              {"an image placement without a class name, as the authoring tool writes it",
+               MovieOf({Tag{tag::PlaceObject3, Join({{0x22, 0x10}, U16(1), U16(5), {'m', 0}})}}),
+               {"PlaceObject3 (70) length 8 depth 1 image character 5 name \"m\""},
+               ""},
+              {"an image placement with a class name",
+               MovieOf({Tag{tag::PlaceObject3, Join({{0x02, 0x18}, U16(1), {'C', 0}, U16(5)})}}),
+               {"PlaceObject3 (70) length 8 depth 1 class \"C\" image character 5"},
+               ""},
+              {"a push from the pool of an earlier block",
+               MovieOf({Tag{tag::DoAction, a}, Tag{tag::ShowFrame, {}},
+                        Tag{tag::DoAction, Join({Action(op::Push, {8, 0, 9, 1, 0}), Action(op::Trace), {0}})}}),
+               {"DoAction (12) length 10 frame 2", "  0000  Push unresolved constant 0 unresolved constant 1",
+                "  0008  Trace"},
+               ""},
+              {"an LZMA-compressed movie",
+               Zws(fws),
+               {"signature ZWS  version 8  file length " + std::to_string(fws.size()), "DoAction (12) length",
+                "  0007  Push \"a\"", "  000c  Trace", "End (0) length 0"},
+               ""},
+              {"every action named, with its operands",
+               MovieOf({Tag{tag::DoAction, Join({plain, withOperands, {0}})}}),
+               {"  0000  NextFrame",
+                "  0004  ToggleQuality",
+                "StringExtract",
+                "  " +
+                    [&] {
+                      char b[8];
+                      std::snprintf(b, sizeof b, "%04zx", plain.size() - 1);
+                      return std::string(b);
+                    }() +
+                    "  Extends",
+                "GotoFrame frame 4",
+                "GetURL \"u\" \"t\"",
+                "WaitForFrame frame 2 skip 1",
+                "SetTarget \"mc\"",
+                "GoToLabel \"l\"",
+                "WaitForFrame2 skip 3",
+                "GetURL2 flags 0xc2 (POST, target is a sprite, load variables)",
+                "GotoFrame2 and play scene bias 2",
+                "Call",
+                "With {",
+                "    Stop",
+                "  }",
+                "Try try",
+                " catch r:2 ",
+                " finally ",
+                "DefineFunction2 \"f\" (r:1=x, y) registers 4 flags 0x0029 {",
+                "    Return"},
+               ""},
+              {"a plain movie with bytes past its declared end",
+               Join({fws, {1, 2, 3}}),
+               {"End (0) length 0"},
+               "the file holds 3 bytes past the end its header declares; they are not read\n"},
+              {"a zlib-compressed movie with bytes past its stream",
+               Join({cws, {1, 2}}),
+               {"signature CWS", "End (0) length 0"},
+               "the file holds 2 bytes past the end its header declares; they are not read\n"},
+              {"an LZMA-compressed movie with bytes past its stream",
+               Join({Zws(fws), {1, 2}}),
+               {"signature ZWS"},
+               "the file holds 2 bytes past the end its header declares; they are not read\n"},
+          };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ostringstream out, notes;
+    DumpSwf(c.movie, out, &notes);
+    const std::string dump = out.str();
+    EXPECT_EQ(dump.find("Action0x"), std::string::npos) << dump;
+    size_t at = 0;
+    for (const std::string& line : c.lines) {
+      size_t found = dump.find(line, at);
+      ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << dump;
+      at = found + line.size();
+    }
+    EXPECT_EQ(notes.str(), c.notes);
   }
 }
 

@@ -56,7 +56,7 @@ TEST(SwfFormat, ReaderRejectsWhatIsNotAMovie) {
   Bytes truncated(good.begin(), good.end() - 1);
   Bytes badZlib = {'C', 'W', 'S', 8, 40, 0, 0, 0, 1, 2, 3, 4, 5};
   Bytes wrongSignature = good;
-  wrongSignature[0] = 'Z';
+  wrongSignature[0] = 'X';
   Bytes tagPastEnd = WriteSwf({false, 8, Rect{0, 20, 0, 20}, 12, 1}, {});
   tagPastEnd.insert(tagPastEnd.end(), {0x3F, 0x03, 0xFF, 0, 0, 0});  // long DoAction of 255 bytes, none there
   tagPastEnd[4] = static_cast<std::uint8_t>(tagPastEnd.size());

@@ -106,6 +106,38 @@ void ActionBuilder::GetUrl2(std::uint8_t flags) {
   PutU8(FCode, flags);
 }
 
+void ActionBuilder::Action(std::uint8_t code, const Bytes& payload) {
+  BeginAction(code, payload.size());
+  FCode.insert(FCode.end(), payload.begin(), payload.end());
+}
+
+size_t ActionBuilder::BeginTry(bool hasCatch, bool hasFinally, const std::string& catchName) {
+  BeginAction(op::Try, 7 + catchName.size() + 1);
+  PutU8(FCode, (hasCatch ? 0x01 : 0) | (hasFinally ? 0x02 : 0));
+  size_t sizesAt = FCode.size();
+  PutU16(FCode, 0);
+  PutU16(FCode, 0);
+  PutU16(FCode, 0);
+  PutCString(FCode, catchName);
+  FTries.push_back({sizesAt, {FCode.size()}});
+  return FTries.size() - 1;
+}
+
+void ActionBuilder::MarkTry(size_t handle) {
+  openPush_ = SIZE_MAX;
+  FTries[handle].marks.push_back(FCode.size());
+}
+
+void ActionBuilder::EndTry(size_t handle) {
+  MarkTry(handle);
+  TryBlock& t = FTries[handle];
+  for (size_t piece = 0; piece < 3; ++piece) {
+    size_t size = piece + 1 < t.marks.size() ? t.marks[piece + 1] - t.marks[piece] : 0;
+    if (size > 0xFFFF) throw LimitError(FLine, "try, catch or finally block longer than 65535 bytes of byte code");
+    SetU16(FCode, t.sizesAt + 2 * piece, static_cast<unsigned>(size));
+  }
+}
+
 ActionBuilder::Label ActionBuilder::NewLabel() {
   FLabels.push_back(SIZE_MAX);
   return Label{static_cast<int>(FLabels.size() - 1)};

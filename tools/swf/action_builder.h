@@ -38,6 +38,15 @@ class ActionBuilder {
   void StoreRegister(std::uint8_t reg);
   // GetURL2: pops the target and the URL; flags 0 loads a movie ("_levelN" targets a level).
   void GetUrl2(std::uint8_t flags);
+  // An action with a payload of its own (GotoFrame, GetURL, GoToLabel, GotoFrame2, ...).
+  void Action(std::uint8_t code, const Bytes& payload);
+
+  // Try: the try block is what is emitted until the first Mark, the catch block until the
+  // second, the finally block until EndTry. Throws LimitError for blocks over 65535 bytes.
+  size_t BeginTry(bool hasCatch, bool hasFinally, const std::string& catchName);
+  // Ends the current piece of a Try (the next action starts a new one).
+  void MarkTry(size_t handle);
+  void EndTry(size_t handle);
 
   Label NewLabel();
   void Bind(Label label);
@@ -70,6 +79,11 @@ class ActionBuilder {
     int line;
   };
   std::vector<Patch> FPatches;
+  struct TryBlock {
+    size_t sizesAt;             // offset of the try size field; catch and finally sizes follow
+    std::vector<size_t> marks;  // where the try block starts, then where each piece ends
+  };
+  std::vector<TryBlock> FTries;
   int FLine = 0;
 };
 

@@ -23,8 +23,9 @@ struct Expr {
     Index,        // a[b]: kids[0], kids[1]
     Call,         // kids[0](kids[1..])
     New,          // new kids[0](kids[1..])
-    Unary,        // op kids[0]: "!", "-", "+", "typeof"
-    Binary,       // kids[0] op kids[1]: arithmetic, comparison, "&&", "||"
+    Unary,        // op kids[0]: "!", "-", "+", "~", "typeof", "void", "delete"
+    Binary,       // kids[0] op kids[1]: arithmetic, bit, comparison, "&&", "||", "instanceof", "in"
+    Sequence,     // kids[0], kids[1], ...: the comma operator, the last kid's value
     Conditional,  // kids[0] ? kids[1] : kids[2]
     Assign,       // kids[0] op kids[1], op is "=" or a compound "+=" ...
     Update,       // "++" / "--" applied to kids[0]; name is "postfix" for x++
@@ -54,8 +55,14 @@ struct Stmt {
     For,         // for (init; expr; step) body[0]
     Return,      // return expr?
     Block,       // { body... }
-    Break,
-    Continue,
+    Break,       // break names[0]? (a label)
+    Continue,    // continue names[0]?
+    DoWhile,     // do body[0] while (expr)
+    ForIn,       // for (var? names[0] in expr) body[0]; flag: declared with var
+    Switch,      // switch (expr) { case inits[i]: body[i] } (inits[i] null for default)
+    Try,         // try body[0] catch (names[0]) body[1] finally body[2] (null when absent)
+    Throw,       // throw expr
+    Labeled,     // names[0]: body[0]
   };
   Kind kind;
   int line = 0;
@@ -65,6 +72,7 @@ struct Stmt {
   std::vector<std::unique_ptr<Stmt>> body;
   std::unique_ptr<Stmt> init;  // for loop initialiser
   std::unique_ptr<Expr> step;  // for loop step
+  bool flag = false;
 };
 
 // A parsed source file: the frame script and the names brought in by "import a.b.C;".

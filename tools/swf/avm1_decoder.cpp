@@ -39,8 +39,10 @@ PushValue ReadPushValue(ByteReader& in, const std::vector<std::string>& pool, si
     case op::PushType::Constant8:
     case op::PushType::Constant16:
       v.index = v.type == op::PushType::Constant8 ? in.U8() : in.U16();
-      if (v.index >= pool.size())
-        throw FormatError("push of constant " + std::to_string(v.index) + " outside the pool", at);
+      if (v.index >= pool.size()) {
+        v.resolved = false;
+        break;
+      }
       if (pool[v.index].size() > pooledTextLeft)
         throw FormatError(
             "pushes of pooled constants copy more than " + std::to_string(kMaxPooledTextCopied >> 20) + " MiB of text",
@@ -101,20 +103,60 @@ std::vector<Action> DecodeActions(std::span<const std::uint8_t> block, size_t ba
       case op::DefineFunction2: {
         a.name = p.CString();
         unsigned count = p.U16();
-        p.U8();   // register count
-        p.U16();  // flags
+        a.reg = p.U8();
+        a.flags = p.U16();
         for (unsigned i = 0; i < count; ++i) {
-          p.U8();
+          a.registers.push_back(p.U8());
           a.strings.push_back(p.CString());
         }
         a.bodySize = p.U16();
         break;
       }
-      default: {
-        auto raw = p.Take(length);
-        a.raw.assign(raw.begin(), raw.end());
-      }
+      case op::GotoFrame:
+        a.frame = p.U16();
+        break;
+      case op::GetURL:
+        a.strings.push_back(p.CString());
+        a.strings.push_back(p.CString());
+        break;
+      case op::WaitForFrame:
+        a.frame = p.U16();
+        a.skip = p.U8();
+        break;
+      case op::SetTarget:
+      case op::GoToLabel:
+        a.strings.push_back(p.CString());
+        break;
+      case op::WaitForFrame2:
+        a.skip = p.U8();
+        break;
+      case op::GetURL2:
+        a.flags = p.U8();
+        break;
+      case op::GotoFrame2:
+        a.flags = p.U8();
+        if (a.flags & 0x02) a.frame = p.U16();
+        break;
+      case op::With:
+        a.bodySize = p.U16();
+        break;
+      case op::Try:
+        a.flags = p.U8();
+        a.bodySize = p.U16();
+        a.catchSize = p.U16();
+        a.finallySize = p.U16();
+        if (a.flags & 0x04)
+          a.reg = p.U8();
+        else
+          a.name = p.CString();
+        break;
+      default:
+        break;
     }
+    // Bytes past the operands (or the payload of an action without operands) are kept as
+    // they are, so the listing shows them.
+    auto rest = p.Take(p.left());
+    a.raw.assign(rest.begin(), rest.end());
     in.seek(a.next);
     actions.push_back(std::move(a));
     if (actions.back().code == op::End) break;

@@ -14,6 +14,10 @@ std::string_view Name(std::uint8_t code) {
       return "Play";
     case Stop:
       return "Stop";
+    case ToggleQuality:
+      return "ToggleQuality";
+    case StopSounds:
+      return "StopSounds";
     case Add:
       return "Add";
     case Subtract:
@@ -32,6 +36,12 @@ std::string_view Name(std::uint8_t code) {
       return "Or";
     case Not:
       return "Not";
+    case StringEquals:
+      return "StringEquals";
+    case StringLength:
+      return "StringLength";
+    case StringExtract:
+      return "StringExtract";
     case Pop:
       return "Pop";
     case ToInteger:
@@ -40,8 +50,54 @@ std::string_view Name(std::uint8_t code) {
       return "GetVariable";
     case SetVariable:
       return "SetVariable";
+    case SetTarget2:
+      return "SetTarget2";
+    case StringAdd:
+      return "StringAdd";
+    case GetProperty:
+      return "GetProperty";
+    case SetProperty:
+      return "SetProperty";
+    case CloneSprite:
+      return "CloneSprite";
+    case RemoveSprite:
+      return "RemoveSprite";
     case Trace:
       return "Trace";
+    case StartDrag:
+      return "StartDrag";
+    case EndDrag:
+      return "EndDrag";
+    case StringLess:
+      return "StringLess";
+    case Throw:
+      return "Throw";
+    case CastOp:
+      return "CastOp";
+    case ImplementsOp:
+      return "ImplementsOp";
+    case FSCommand2:
+      return "FSCommand2";
+    case RandomNumber:
+      return "RandomNumber";
+    case MBStringLength:
+      return "MBStringLength";
+    case CharToAscii:
+      return "CharToAscii";
+    case AsciiToChar:
+      return "AsciiToChar";
+    case GetTime:
+      return "GetTime";
+    case MBStringExtract:
+      return "MBStringExtract";
+    case MBCharToAscii:
+      return "MBCharToAscii";
+    case MBAsciiToChar:
+      return "MBAsciiToChar";
+    case Delete:
+      return "Delete";
+    case Delete2:
+      return "Delete2";
     case DefineLocal:
       return "DefineLocal";
     case CallFunction:
@@ -60,6 +116,10 @@ std::string_view Name(std::uint8_t code) {
       return "InitObject";
     case TypeOf:
       return "TypeOf";
+    case TargetPath:
+      return "TargetPath";
+    case Enumerate:
+      return "Enumerate";
     case Add2:
       return "Add2";
     case Less2:
@@ -86,28 +146,66 @@ std::string_view Name(std::uint8_t code) {
       return "CallMethod";
     case NewMethod:
       return "NewMethod";
+    case InstanceOf:
+      return "InstanceOf";
+    case Enumerate2:
+      return "Enumerate2";
+    case BitAnd:
+      return "BitAnd";
+    case BitOr:
+      return "BitOr";
+    case BitXor:
+      return "BitXor";
+    case BitLShift:
+      return "BitLShift";
+    case BitRShift:
+      return "BitRShift";
+    case BitURShift:
+      return "BitURShift";
     case StrictEquals:
       return "StrictEquals";
     case Greater:
       return "Greater";
+    case StringGreater:
+      return "StringGreater";
+    case Extends:
+      return "Extends";
     case GotoFrame:
       return "GotoFrame";
+    case GetURL:
+      return "GetURL";
     case StoreRegister:
       return "StoreRegister";
     case ConstantPool:
       return "ConstantPool";
+    case WaitForFrame:
+      return "WaitForFrame";
+    case SetTarget:
+      return "SetTarget";
+    case GoToLabel:
+      return "GoToLabel";
+    case WaitForFrame2:
+      return "WaitForFrame2";
     case DefineFunction2:
       return "DefineFunction2";
+    case Try:
+      return "Try";
+    case With:
+      return "With";
     case Push:
       return "Push";
     case Jump:
       return "Jump";
     case GetURL2:
       return "GetURL2";
-    case If:
-      return "If";
     case DefineFunction:
       return "DefineFunction";
+    case If:
+      return "If";
+    case Call:
+      return "Call";
+    case GotoFrame2:
+      return "GotoFrame2";
     default:
       return {};
   }

@@ -1,6 +1,6 @@
 #pragma once
-// AVM1 action codes used by the compiler and understood by the disassembler. Codes of 0x80
-// and above carry a 16-bit length and a payload.
+// AVM1 action codes: every action of SWF versions 3 to 10 (and Flash Lite's FSCommand2). Codes
+// of 0x80 and above carry a 16-bit length and a payload.
 
 #include <cstdint>
 #include <string_view>
@@ -13,6 +13,8 @@ enum : std::uint8_t {
   PrevFrame = 0x05,
   Play = 0x06,
   Stop = 0x07,
+  ToggleQuality = 0x08,
+  StopSounds = 0x09,
   Add = 0x0A,
   Subtract = 0x0B,
   Multiply = 0x0C,
@@ -22,11 +24,37 @@ enum : std::uint8_t {
   And = 0x10,
   Or = 0x11,
   Not = 0x12,
+  StringEquals = 0x13,
+  StringLength = 0x14,
+  StringExtract = 0x15,
   Pop = 0x17,
   ToInteger = 0x18,
   GetVariable = 0x1C,
   SetVariable = 0x1D,
+  SetTarget2 = 0x20,
+  StringAdd = 0x21,
+  GetProperty = 0x22,
+  SetProperty = 0x23,
+  CloneSprite = 0x24,
+  RemoveSprite = 0x25,
   Trace = 0x26,
+  StartDrag = 0x27,
+  EndDrag = 0x28,
+  StringLess = 0x29,
+  Throw = 0x2A,
+  CastOp = 0x2B,
+  ImplementsOp = 0x2C,
+  FSCommand2 = 0x2D,
+  RandomNumber = 0x30,
+  MBStringLength = 0x31,
+  CharToAscii = 0x32,
+  AsciiToChar = 0x33,
+  GetTime = 0x34,
+  MBStringExtract = 0x35,
+  MBCharToAscii = 0x36,
+  MBAsciiToChar = 0x37,
+  Delete = 0x3A,
+  Delete2 = 0x3B,
   DefineLocal = 0x3C,
   CallFunction = 0x3D,
   Return = 0x3E,
@@ -36,6 +64,8 @@ enum : std::uint8_t {
   InitArray = 0x42,
   InitObject = 0x43,
   TypeOf = 0x44,
+  TargetPath = 0x45,
+  Enumerate = 0x46,
   Add2 = 0x47,
   Less2 = 0x48,
   Equals2 = 0x49,
@@ -49,17 +79,36 @@ enum : std::uint8_t {
   Decrement = 0x51,
   CallMethod = 0x52,
   NewMethod = 0x53,
+  InstanceOf = 0x54,
+  Enumerate2 = 0x55,
+  BitAnd = 0x60,
+  BitOr = 0x61,
+  BitXor = 0x62,
+  BitLShift = 0x63,
+  BitRShift = 0x64,
+  BitURShift = 0x65,
   StrictEquals = 0x66,
   Greater = 0x67,
+  StringGreater = 0x68,
+  Extends = 0x69,
   GotoFrame = 0x81,
+  GetURL = 0x83,
   StoreRegister = 0x87,
   ConstantPool = 0x88,
+  WaitForFrame = 0x8A,
+  SetTarget = 0x8B,
+  GoToLabel = 0x8C,
+  WaitForFrame2 = 0x8D,
   DefineFunction2 = 0x8E,
+  Try = 0x8F,
+  With = 0x94,
   Push = 0x96,
   Jump = 0x99,
   GetURL2 = 0x9A,
-  If = 0x9D,
   DefineFunction = 0x9B,
+  If = 0x9D,
+  Call = 0x9E,
+  GotoFrame2 = 0x9F,
 };
 
 // Value types inside an ActionPush payload.
@@ -76,7 +125,7 @@ enum class PushType : std::uint8_t {
   Constant16 = 9,
 };
 
-// Mnemonic of an action code ("CallMethod"), or empty when unknown.
+// Mnemonic of an action code ("CallMethod"), or empty when no SWF version defines it.
 std::string_view Name(std::uint8_t code);
 
 }  // namespace gk::swf::op

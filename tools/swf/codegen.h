@@ -5,11 +5,13 @@
 
 #include "ast.h"
 #include "byte_buffer.h"
+#include "errors.h"
 
 namespace gk::swf {
 
-// Throws CompileError for constructs that parse but cannot be translated (break outside a
-// loop, return outside a function, built-ins called with the wrong number of arguments).
-Bytes GenerateActions(const Program& program, const std::string& file);
+// Constructs that parse but cannot be translated (break outside a loop, return outside a
+// function, built-ins called with the wrong number of arguments) are errors in `diagnostics`,
+// calls that look like a mistyped global function warnings; with any error the result is empty.
+Bytes GenerateActions(const Program& program, Diagnostics& diagnostics);
 
 }  // namespace gk::swf

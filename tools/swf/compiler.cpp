@@ -8,14 +8,27 @@
 namespace gk::swf {
 
 Bytes CompileMovie(const std::string& source, const std::string& file) {
+  std::vector<Diagnostic> warnings;
+  return CompileMovie(source, file, warnings);
+}
+
+Bytes CompileMovie(const std::string& source, const std::string& file, std::vector<Diagnostic>& warnings) {
   MovieDescription movie = ReadMovieDirectives(source, file);
-  return WriteMovie(movie, {CompileFrameScript(source, file)});
+  return WriteMovie(movie, {CompileFrameScript(source, file, warnings)});
 }
 
 Bytes CompileFrameScript(const std::string& source, const std::string& file) {
-  Program program = Parse(source, file);
-  if (program.body.empty()) return {};
-  return GenerateActions(program, file);
+  std::vector<Diagnostic> warnings;
+  return CompileFrameScript(source, file, warnings);
+}
+
+Bytes CompileFrameScript(const std::string& source, const std::string& file, std::vector<Diagnostic>& warnings) {
+  Diagnostics diagnostics(file);
+  Program program = Parse(source, diagnostics);
+  Bytes actions = program.body.empty() ? Bytes{} : GenerateActions(program, diagnostics);
+  diagnostics.ThrowIfErrors();
+  warnings = diagnostics.warnings();
+  return actions;
 }
 
 }  // namespace gk::swf

@@ -21,8 +21,9 @@ std::string DisassembleActions(std::span<const std::uint8_t> block, size_t base 
 // summary of its fields and the listing of each action block it carries: frame actions, init
 // actions, button and clip-event scripts. Throws FormatError for unreadable movies, with the
 // offset of the fault and a message naming the tag (and sprite) it is in. The stream form
-// writes as it reads, holding one top-level tag at a time.
-void DumpSwf(std::span<const std::uint8_t> movie, std::ostream& out);
+// writes as it reads, holding one top-level tag at a time, and tells `notes` (when given) of
+// what the movie holds but the dump does not show: bytes past the end its header declares.
+void DumpSwf(std::span<const std::uint8_t> movie, std::ostream& out, std::ostream* notes = nullptr);
 std::string DumpSwf(std::span<const std::uint8_t> movie);
 
 }  // namespace gk::swf

@@ -13,10 +13,11 @@ bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) |
 
 bool IsIdentPart(char c) { return IsIdentStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
 
-// Longest punctuators first so that "===" wins over "==" and "=".
-constexpr std::string_view kPuncts[] = {
-    "===", "!==", "==", "!=", "<=", ">=", "&&", "||", "++", "--", "+=", "-=", "*=", "/=", "%=", "(", ")", "{",
-    "}",   "[",   "]",  ";",  ",",  ".",  ":",  "?",  "=",  "<",  ">",  "+",  "-",  "*",  "/",  "%", "!"};
+// Longest punctuators first so that "===" wins over "==" and "=", and ">>>=" over ">>>".
+constexpr std::string_view kPuncts[] = {">>>=", "===", "!==", ">>>", "<<=", ">>=", "==", "!=", "<=", ">=", "&&", "||",
+                                        "++",   "--",  "+=",  "-=",  "*=",  "/=",  "%=", "&=", "|=", "^=", "<<", ">>",
+                                        "(",    ")",   "{",   "}",   "[",   "]",   ";",  ",",  ".",  ":",  "?",  "=",
+                                        "<",    ">",   "+",   "-",   "*",   "/",   "%",  "!",  "&",  "|",  "^",  "~"};
 
 void AppendUtf8(std::string& out, unsigned code) {
   if (code < 0x80) {
@@ -33,21 +34,21 @@ void AppendUtf8(std::string& out, unsigned code) {
 
 class Lexer {
  public:
-  Lexer(const std::string& src, const std::string& file) : FSrc(src), FFile(file) {}
+  Lexer(const std::string& src, Diagnostics& diagnostics) : FSrc(src), FDiagnostics(diagnostics) {}
 
   std::vector<Token> Run() {
     std::vector<Token> tokens;
     for (;;) {
       SkipSpaceAndComments();
       if (FPos >= FSrc.size()) break;
-      tokens.push_back(Next());
+      if (auto t = Next(); t.kind != TokenKind::End) tokens.push_back(std::move(t));
     }
     tokens.push_back(Token{TokenKind::End, "end of file", 0, FLine});
     return tokens;
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& message) { throw CompileError(FFile, FLine, message); }
+  void Fail(const std::string& message) { FDiagnostics.Error(FLine, message); }
 
   char Peek(size_t ahead = 0) const { return FPos + ahead < FSrc.size() ? FSrc[FPos + ahead] : '\0'; }
 
@@ -68,7 +69,10 @@ class Lexer {
           if (FSrc[FPos] == '\n') ++FLine;
           ++FPos;
         }
-        if (FPos >= FSrc.size()) throw CompileError(FFile, startLine, "unterminated comment");
+        if (FPos >= FSrc.size()) {
+          FDiagnostics.Error(startLine, "unterminated comment");
+          return;
+        }
         FPos += 2;
       } else {
         break;
@@ -76,6 +80,7 @@ class Lexer {
     }
   }
 
+  // The next token; an End token (skipped by the caller) after a character that starts none.
   Token Next() {
     char c = FSrc[FPos];
     if (IsIdentStart(c)) return Identifier();
@@ -86,6 +91,8 @@ class Lexer {
       if (FSrc.compare(FPos, p.size(), p) == 0) return Punct(p);
     }
     Fail(std::string("unexpected character '") + c + "'");
+    ++FPos;
+    return Token{TokenKind::End, "", 0, FLine};
   }
 
   Token Punct(std::string_view p) {
@@ -105,12 +112,18 @@ class Lexer {
     double value;
     if (begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
       value = static_cast<double>(std::strtoull(begin + 2, &end, 16));
-      if (end == begin + 2) Fail("hexadecimal number without digits");
+      if (end == begin + 2) {
+        Fail("hexadecimal number without digits");
+        end = const_cast<char*>(begin) + 2;
+      }
     } else {
       value = std::strtod(begin, &end);
     }
     FPos += static_cast<size_t>(end - begin);
-    if (IsIdentPart(Peek())) Fail("malformed number");
+    if (IsIdentPart(Peek())) {
+      Fail("malformed number");
+      while (IsIdentPart(Peek())) ++FPos;
+    }
     return Token{TokenKind::Number, std::string(begin, static_cast<const char*>(end)), value, FLine};
   }
 
@@ -119,7 +132,10 @@ class Lexer {
     ++FPos;
     std::string value;
     for (;;) {
-      if (FPos >= FSrc.size() || FSrc[FPos] == '\n') throw CompileError(FFile, startLine, "unterminated string");
+      if (FPos >= FSrc.size() || FSrc[FPos] == '\n') {
+        FDiagnostics.Error(startLine, "unterminated string");
+        break;
+      }
       char c = FSrc[FPos++];
       if (c == quote) break;
       if (c != '\\') {
@@ -147,31 +163,53 @@ class Lexer {
         case '\'':
           value += '\'';
           break;
+        case 'b':
+          value += '\b';
+          break;
+        case 'f':
+          value += '\f';
+          break;
+        case 'x':
         case 'u': {
-          if (FPos + 4 > FSrc.size()) Fail("bad \\u escape");
-          std::string hex = FSrc.substr(FPos, 4);
-          char* end = nullptr;
-          unsigned code = static_cast<unsigned>(std::strtoul(hex.c_str(), &end, 16));
-          if (end != hex.c_str() + 4) Fail("bad \\u escape");
-          FPos += 4;
-          AppendUtf8(value, code);
+          unsigned code = HexEscape(e == 'x' ? 2 : 4, e == 'x' ? "\\x" : "\\u");
+          // Strings in a movie end at a zero byte, so the character 0 cannot be in one.
+          if (code == 0)
+            Fail("a string cannot hold the character 0 (strings in a movie end there)");
+          else
+            AppendUtf8(value, code);
           break;
         }
         default:
           Fail(std::string("unknown escape '\\") + e + "'");
+          value += e;
       }
     }
     return Token{TokenKind::String, value, 0, startLine};
   }
 
+  // The code of a \\xHH or \\uHHHH escape: `digits` hexadecimal digits.
+  unsigned HexEscape(size_t digits, const char* what) {
+    std::string hex = FSrc.substr(FPos, digits);
+    char* end = nullptr;
+    unsigned code = static_cast<unsigned>(std::strtoul(hex.c_str(), &end, 16));
+    if (hex.size() != digits || end != hex.c_str() + digits || !std::isxdigit(static_cast<unsigned char>(hex[0]))) {
+      Fail(std::string("bad ") + what + " escape");
+      return '?';
+    }
+    FPos += digits;
+    return code;
+  }
+
   const std::string& FSrc;
-  const std::string& FFile;
+  Diagnostics& FDiagnostics;
   size_t FPos = 0;
   int FLine = 1;
 };
 
 }  // namespace
 
-std::vector<Token> Tokenize(const std::string& source, const std::string& file) { return Lexer(source, file).Run(); }
+std::vector<Token> Tokenize(const std::string& source, Diagnostics& diagnostics) {
+  return Lexer(source, diagnostics).Run();
+}
 
 }  // namespace gk::swf

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "errors.h"
+
 namespace gk::swf {
 
 enum class TokenKind { Identifier, Number, String, Punct, End };
@@ -16,7 +18,8 @@ struct Token {
   int line = 0;
 };
 
-// Throws CompileError (file:line) on characters or literals it cannot read.
-std::vector<Token> Tokenize(const std::string& source, const std::string& file);
+// Characters or literals it cannot read are recorded in `diagnostics` and skipped, so that
+// the rest of the file is still read.
+std::vector<Token> Tokenize(const std::string& source, Diagnostics& diagnostics);
 
 }  // namespace gk::swf

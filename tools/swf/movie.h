@@ -61,6 +61,7 @@ struct SwfHeader {
   Rect frame;
   double frameRate = 12;  // stored as 8.8 fixed point
   int frameCount = 1;
+  bool lzma = false;  // "ZWS" (LZMA); read only, the writer writes FWS or CWS
 };
 
 struct SwfFile {

@@ -83,11 +83,16 @@ class MovieDumper {
 
 }  // namespace
 
-void DumpSwf(std::span<const std::uint8_t> movie, std::ostream& out) {
+void DumpSwf(std::span<const std::uint8_t> movie, std::ostream& out, std::ostream* notes) {
   SwfTagReader reader(movie);
   const SwfHeader& h = reader.header();
-  out << "signature " << (h.compressed ? "CWS" : "FWS") << "  version " << h.version << "  file length "
-      << reader.length() << "\n";
+  if (notes && reader.trailing() > 0)
+    *notes << "the file holds " << reader.trailing() << " bytes past the end its header declares; they are not read\n";
+  out << "signature "
+      << (h.compressed ? "CWS"
+          : h.lzma     ? "ZWS"
+                       : "FWS")
+      << "  version " << h.version << "  file length " << reader.length() << "\n";
   out << "stage " << h.frame.xMin << " " << h.frame.yMin << " " << h.frame.xMax << " " << h.frame.yMax << " twips ("
       << (h.frame.xMax - h.frame.xMin) / 20.0 << " x " << (h.frame.yMax - h.frame.yMin) / 20.0 << " pixels)\n";
   out << "frame rate " << h.frameRate << "  frames " << h.frameCount << "\n";

@@ -1,5 +1,6 @@
 #include "parser.h"
 
+#include <algorithm>
 #include <set>
 
 #include "errors.h"
@@ -13,14 +14,13 @@ using StmtPtr = std::unique_ptr<Stmt>;
 
 // Words of ActionScript that this compiler does not translate; naming them gives a clearer
 // message than a generic syntax error.
-const std::set<std::string> kUnsupportedWords = {"class",      "interface", "extends",    "implements", "switch",
-                                                 "case",       "default",   "do",         "try",        "catch",
-                                                 "finally",    "throw",     "with",       "delete",     "in",
-                                                 "instanceof", "void",      "tellTarget", "onClipEvent"};
+const std::set<std::string> kUnsupportedWords = {"class", "interface",  "extends",       "implements",
+                                                 "with",  "tellTarget", "ifFrameLoaded", "onClipEvent"};
 
-const std::set<std::string> kReserved = {"var",    "function", "if",       "else",  "while", "for",
-                                         "return", "new",      "true",     "false", "null",  "undefined",
-                                         "typeof", "break",    "continue", "import"};
+const std::set<std::string> kReserved = {"var",      "function", "if",    "else",   "while",     "for",        "return",
+                                         "new",      "true",     "false", "null",   "undefined", "typeof",     "break",
+                                         "continue", "import",   "do",    "switch", "case",      "default",    "try",
+                                         "catch",    "finally",  "throw", "delete", "in",        "instanceof", "void"};
 
 // How deep blocks, brackets, operators and member chains may nest. Parsing and code
 // generation recurse once per level, so a bound keeps hostile sources off the stack's end;
@@ -29,16 +29,17 @@ constexpr int kMaxNesting = 200;
 
 class Parser {
  public:
-  Parser(std::vector<Token> tokens, const std::string& file) : FTokens(std::move(tokens)), FFile(file) {}
+  Parser(std::vector<Token> tokens, Diagnostics& diagnostics)
+      : FTokens(std::move(tokens)), FFile(diagnostics.file()), FDiagnostics(diagnostics) {}
 
   Program ParseProgram() {
     Program program;
     while (!AtEnd()) {
       if (IsWord("import")) {
-        program.imports.push_back(ParseImport());
+        Recovering([&] { program.imports.push_back(ParseImport()); });
         continue;
       }
-      program.body.push_back(ParseStatement());
+      ParseStatementInto(program.body);
     }
     return program;
   }
@@ -46,6 +47,8 @@ class Parser {
  private:
   // ---- token helpers ----
   const Token& Cur() const { return FTokens[FCurrent]; }
+  // The token `n` places on, or the end of the file.
+  const Token& Ahead(size_t n) const { return FTokens[std::min(FCurrent + n, FTokens.size() - 1)]; }
   bool AtEnd() const { return Cur().kind == TokenKind::End; }
   bool IsPunct(const char* p) const { return Cur().kind == TokenKind::Punct && Cur().text == p; }
   bool IsWord(const char* w) const { return Cur().kind == TokenKind::Identifier && Cur().text == w; }
@@ -124,6 +127,43 @@ class Parser {
     return n;
   }
 
+  // Runs `parse`; an error in it is recorded and the tokens up to the end of the statement
+  // are skipped, so that the statements after it are still read and checked.
+  template <class F>
+  void Recovering(F parse) {
+    size_t start = FCurrent;
+    try {
+      parse();
+    } catch (const CompileError& e) {
+      FDiagnostics.Add(e);
+      SkipStatement(start);
+    }
+  }
+
+  void ParseStatementInto(std::vector<StmtPtr>& body) {
+    Recovering([&] { body.push_back(ParseStatement()); });
+  }
+
+  // Skips to just after the next ';' outside brackets, or after a block that closes there, or
+  // up to a '}' that closes an enclosing block; always past at least one token, so that
+  // parsing goes on.
+  void SkipStatement(size_t start) {
+    int depth = 0;
+    while (!AtEnd()) {
+      bool closesBlock = IsPunct("}") && depth > 0;
+      if (IsPunct("{") || IsPunct("(") || IsPunct("[")) ++depth;
+      if (IsPunct("}") || IsPunct(")") || IsPunct("]")) {
+        if (depth == 0 && IsPunct("}")) break;
+        if (depth > 0) --depth;
+      }
+      ++FCurrent;
+      if (depth == 0 &&
+          (closesBlock || (FTokens[FCurrent - 1].kind == TokenKind::Punct && FTokens[FCurrent - 1].text == ";")))
+        return;
+    }
+    if (FCurrent == start && !AtEnd()) ++FCurrent;
+  }
+
   // ---- statements ----
   std::pair<std::string, std::vector<std::string>> ParseImport() {
     ++FCurrent;
@@ -144,7 +184,7 @@ class Parser {
       auto s = Make<Stmt>(Stmt::Kind::Block, line);
       while (!Accept("}")) {
         if (AtEnd()) Fail("missing '}'");
-        s->body.push_back(ParseStatement());
+        ParseStatementInto(s->body);
       }
       return s;
     }
@@ -180,7 +220,28 @@ class Parser {
     if (IsWord("break") || IsWord("continue")) {
       auto s = Make<Stmt>(IsWord("break") ? Stmt::Kind::Break : Stmt::Kind::Continue, line);
       ++FCurrent;
+      if (Cur().kind == TokenKind::Identifier && Cur().line == line) s->names.push_back(ExpectName("a label"));
       EndStatement();
+      return s;
+    }
+    if (IsWord("do")) return ParseDoWhile();
+    if (IsWord("switch")) return ParseSwitch();
+    if (IsWord("try")) return ParseTry();
+    if (IsWord("throw")) {
+      ++FCurrent;
+      auto s = Make<Stmt>(Stmt::Kind::Throw, line);
+      s->expr = ParseExpression();
+      EndStatement();
+      return s;
+    }
+    if (IsWord("catch") || IsWord("finally")) Fail("'" + Cur().text + "' without 'try'");
+    if (IsWord("case") || IsWord("default")) Fail("'" + Cur().text + "' outside a switch");
+    if (Cur().kind == TokenKind::Identifier && !kReserved.count(Cur().text) && Ahead(1).kind == TokenKind::Punct &&
+        Ahead(1).text == ":") {
+      auto s = Make<Stmt>(Stmt::Kind::Labeled, line);
+      s->names.push_back(FTokens[FCurrent].text);
+      FCurrent += 2;
+      s->body.push_back(ParseStatement());
       return s;
     }
     if (IsWord("import")) Fail("'import' belongs at the top level of the file");
@@ -196,7 +257,7 @@ class Parser {
     ++FCurrent;
     do {
       s->names.push_back(ExpectName("a variable name"));
-      if (Accept(":")) ExpectName("a type name");  // AS2 type annotations are accepted and ignored
+      if (Accept(":")) ParseTypeName();  // AS2 type annotations are accepted and ignored
       s->inits.push_back(Accept("=") ? ParseAssignment() : nullptr);
     } while (Accept(","));
     return s;
@@ -216,10 +277,118 @@ class Parser {
     return s;
   }
 
+  // A block: '{' statements '}'.
+  StmtPtr ParseBlock(const char* what) {
+    if (!IsPunct("{")) Fail(std::string("expected '{' after '") + what + "' but found " + Describe(Cur()));
+    return ParseStatement();
+  }
+
+  StmtPtr ParseDoWhile() {
+    auto s = Make<Stmt>(Stmt::Kind::DoWhile, Line());
+    ++FCurrent;
+    s->body.push_back(ParseStatement());
+    if (!IsWord("while")) Fail("expected 'while' after the body of 'do' but found " + Describe(Cur()));
+    ++FCurrent;
+    Expect("(");
+    s->expr = ParseExpression();
+    Expect(")");
+    EndStatement();
+    return s;
+  }
+
+  StmtPtr ParseSwitch() {
+    auto s = Make<Stmt>(Stmt::Kind::Switch, Line());
+    ++FCurrent;
+    Expect("(");
+    s->expr = ParseExpression();
+    Expect(")");
+    Expect("{");
+    bool hasDefault = false;
+    while (!Accept("}")) {
+      if (AtEnd()) Fail("missing '}' at the end of the switch");
+      auto clause = Make<Stmt>(Stmt::Kind::Block, Line());
+      if (IsWord("case")) {
+        ++FCurrent;
+        s->inits.push_back(ParseExpression());
+      } else if (IsWord("default")) {
+        if (hasDefault) Fail("a switch has one 'default'");
+        hasDefault = true;
+        ++FCurrent;
+        s->inits.push_back(nullptr);
+      } else {
+        Fail("expected 'case' or 'default' but found " + Describe(Cur()));
+      }
+      Expect(":");
+      while (!IsWord("case") && !IsWord("default") && !IsPunct("}") && !AtEnd()) ParseStatementInto(clause->body);
+      s->body.push_back(std::move(clause));
+    }
+    return s;
+  }
+
+  StmtPtr ParseTry() {
+    auto s = Make<Stmt>(Stmt::Kind::Try, Line());
+    ++FCurrent;
+    s->body.push_back(ParseBlock("try"));
+    s->body.emplace_back();
+    s->body.emplace_back();
+    if (IsWord("catch")) {
+      ++FCurrent;
+      Expect("(");
+      s->names.push_back(ExpectName("the name of the caught error"));
+      if (Accept(":")) ParseTypeName();
+      Expect(")");
+      s->body[1] = ParseBlock("catch");
+      if (IsWord("catch"))
+        Fail("only one 'catch' per 'try' is supported; test the error's class with instanceof inside it");
+    }
+    if (IsWord("finally")) {
+      ++FCurrent;
+      s->body[2] = ParseBlock("finally");
+    }
+    if (!s->body[1] && !s->body[2]) throw CompileError(FFile, s->line, "'try' needs 'catch' or 'finally'");
+    return s;
+  }
+
+  // A type annotation: a name, maybe qualified (a.b.C); ignored.
+  void ParseTypeName() {
+    ExpectName("a type name");
+    while (Accept(".")) ExpectPropertyName();
+  }
+
+  // for (k in o) and for (var k in o): the variable is a name.
+  bool IsForIn() const {
+    size_t at = 0;
+    if (Ahead(at).kind == TokenKind::Identifier && Ahead(at).text == "var") {
+      ++at;
+      if (Ahead(at).kind != TokenKind::Identifier) return false;
+      ++at;
+      if (Ahead(at).kind == TokenKind::Punct && Ahead(at).text == ":") at += 2;
+    } else if (Ahead(at).kind == TokenKind::Identifier) {
+      ++at;
+    } else {
+      return false;
+    }
+    return Ahead(at).kind == TokenKind::Identifier && Ahead(at).text == "in";
+  }
+
+  StmtPtr ParseForIn(int line) {
+    auto s = Make<Stmt>(Stmt::Kind::ForIn, line);
+    s->flag = IsWord("var");
+    if (s->flag) ++FCurrent;
+    s->names.push_back(ExpectName("a variable name"));
+    if (Accept(":")) ParseTypeName();
+    ++FCurrent;  // "in"
+    s->expr = ParseExpression();
+    Expect(")");
+    s->body.push_back(ParseStatement());
+    return s;
+  }
+
   StmtPtr ParseFor() {
     auto s = Make<Stmt>(Stmt::Kind::For, Line());
     ++FCurrent;
     Expect("(");
+    if (IsForIn()) return ParseForIn(s->line);
     if (!IsPunct(";")) {
       if (IsWord("var")) {
         s->init = ParseVar();
@@ -228,7 +397,9 @@ class Parser {
         s->init->expr = ParseExpression();
       }
     }
-    if (IsWord("in")) Fail("'for ... in' is not supported by this compiler");
+    if (IsWord("in") || (IsPunct(")") && s->init && s->init->expr && s->init->expr->kind == Expr::Kind::Binary &&
+                         s->init->expr->op == "in"))
+      Fail("the variable of 'for ... in' must be a name");
     Expect(";");
     if (!IsPunct(";")) s->expr = ParseExpression();
     Expect(";");
@@ -246,30 +417,34 @@ class Parser {
     if (!IsPunct(")")) {
       do {
         f->names.push_back(ExpectName("a parameter name"));
-        if (Accept(":")) ExpectName("a type name");
+        if (Accept(":")) ParseTypeName();
       } while (Accept(","));
     }
     Expect(")");
-    if (Accept(":")) ExpectName("a type name");
+    if (Accept(":")) ParseTypeName();
     Expect("{");
     while (!Accept("}")) {
       if (AtEnd()) Fail("missing '}' at the end of the function");
-      f->body.push_back(ParseStatement());
+      ParseStatementInto(f->body);
     }
     return f;
   }
 
   // ---- expressions, lowest precedence first ----
   ExprPtr ParseExpression() {
+    int line = Line();
     auto e = ParseAssignment();
-    if (IsPunct(",")) Fail("the comma operator is not supported by this compiler");
-    return e;
+    if (!IsPunct(",")) return e;
+    auto seq = Make<Expr>(Expr::Kind::Sequence, line);
+    seq->kids.push_back(std::move(e));
+    while (Accept(",")) seq->kids.push_back(ParseAssignment());
+    return seq;
   }
 
   ExprPtr ParseAssignment() {
     int line = Line();
     auto target = ParseConditional();
-    for (const char* op : {"=", "+=", "-=", "*=", "/=", "%="}) {
+    for (const char* op : {"=", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>=", ">>>="}) {
       if (!IsPunct(op)) continue;
       CheckAssignable(*target);
       ++FCurrent;
@@ -303,9 +478,24 @@ class Parser {
 
   // Binary operators by precedence level, loosest first.
   static const std::vector<std::vector<std::string>>& Levels() {
-    static const std::vector<std::vector<std::string>> levels = {
-        {"||"}, {"&&"}, {"==", "!=", "===", "!=="}, {"<", ">", "<=", ">="}, {"+", "-"}, {"*", "/", "%"}};
+    static const std::vector<std::vector<std::string>> levels = {{"||"},
+                                                                 {"&&"},
+                                                                 {"|"},
+                                                                 {"^"},
+                                                                 {"&"},
+                                                                 {"==", "!=", "===", "!=="},
+                                                                 {"<", ">", "<=", ">=", "instanceof", "in"},
+                                                                 {"<<", ">>", ">>>"},
+                                                                 {"+", "-"},
+                                                                 {"*", "/", "%"}};
     return levels;
+  }
+
+  // An operator token: punctuation, or one of the word operators.
+  bool IsOperator(const std::string& op) const {
+    if (Cur().text != op) return false;
+    bool word = op == "instanceof" || op == "in";
+    return Cur().kind == (word ? TokenKind::Identifier : TokenKind::Punct);
   }
 
   ExprPtr ParseBinary(size_t level) {
@@ -315,7 +505,7 @@ class Parser {
       Nested deeper(*this, chained);  // a chain of operators nests its left operands
       const std::string* match = nullptr;
       for (const auto& op : Levels()[level]) {
-        if (IsPunct(op.c_str())) match = &op;
+        if (IsOperator(op)) match = &op;
       }
       if (!match) return left;
       int line = Line();
@@ -336,7 +526,7 @@ class Parser {
 
   ExprPtr ParseUnary() {
     int line = Line();
-    for (const char* op : {"!", "-", "+"}) {
+    for (const char* op : {"!", "-", "+", "~"}) {
       if (Accept(op)) {
         auto u = Make<Expr>(Expr::Kind::Unary, line);
         u->op = op;
@@ -344,11 +534,15 @@ class Parser {
         return u;
       }
     }
-    if (IsWord("typeof")) {
+    for (const char* word : {"typeof", "void", "delete"}) {
+      if (!IsWord(word)) continue;
       ++FCurrent;
       auto u = Make<Expr>(Expr::Kind::Unary, line);
-      u->op = "typeof";
+      u->op = word;
       u->kids.push_back(ParseOperand());
+      if (u->op == "delete" && u->kids[0]->kind != Expr::Kind::Identifier && u->kids[0]->kind != Expr::Kind::Member &&
+          u->kids[0]->kind != Expr::Kind::Index)
+        Fail("'delete' needs a variable or a member such as a.b or a[k]");
       return u;
     }
     for (const char* op : {"++", "--"}) {
@@ -494,14 +688,15 @@ class Parser {
 
   std::vector<Token> FTokens;
   const std::string& FFile;
+  Diagnostics& FDiagnostics;
   size_t FCurrent = 0;
   int FDepth = 0;
 };
 
 }  // namespace
 
-Program Parse(const std::string& source, const std::string& file) {
-  return Parser(Tokenize(source, file), file).ParseProgram();
+Program Parse(const std::string& source, Diagnostics& diagnostics) {
+  return Parser(Tokenize(source, diagnostics), diagnostics).ParseProgram();
 }
 
 }  // namespace gk::swf

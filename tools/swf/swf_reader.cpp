@@ -1,11 +1,10 @@
 #include "swf_reader.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 
 #include "bit_stream.h"
+#include "compressed_body.h"
 
 namespace gk::swf {
 
@@ -54,52 +53,18 @@ Tag ReadTag(ByteReader& in, const std::string& container) {
 namespace {
 
 constexpr size_t kHeaderBytes = 8;
-
-// Inflates a CWS body into exactly `expected` bytes. The output grows with what the stream
-// really yields, so a header that declares much more than the stream holds costs nothing.
-Bytes Inflate(std::span<const std::uint8_t> compressed, std::uint32_t expected) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) throw FormatError("cannot start inflating the compressed body", kHeaderBytes);
-  Bytes out;
-  z.next_in = const_cast<Bytef*>(compressed.data());
-  z.avail_in = static_cast<uInt>(compressed.size());
-  int rc = Z_OK;
-  while (rc == Z_OK && out.size() <= expected) {
-    // Room for one byte more than declared, so an overlong body shows.
-    size_t had = out.size(), room = std::min<size_t>(64 << 10, expected + 1 - had);
-    out.resize(had + room);
-    z.next_out = out.data() + had;
-    z.avail_out = static_cast<uInt>(room);
-    rc = inflate(&z, Z_NO_FLUSH);
-    out.resize(had + room - z.avail_out);
-  }
-  std::string zlibMessage = z.msg ? z.msg : "";
-  inflateEnd(&z);
-  if (out.size() > expected)
-    throw FormatError(
-        "compressed body inflates to more than the " + std::to_string(expected) + " bytes the header declares",
-        kHeaderBytes + expected);
-  if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR)
-    throw FormatError("compressed body is damaged" + (zlibMessage.empty() ? "" : " (" + zlibMessage + ")") + " after " +
-                          std::to_string(out.size()) + " bytes",
-                      kHeaderBytes + out.size());
-  if (rc != Z_STREAM_END || out.size() != expected)
-    throw FormatError("compressed body ends after " + std::to_string(out.size()) + " of the " +
-                          std::to_string(expected) + " bytes the header declares",
-                      kHeaderBytes + out.size());
-  return out;
-}
+// A ZWS header goes on with the size of the LZMA stream and its five property bytes.
+constexpr size_t kLzmaHeaderBytes = 17;
 
 }  // namespace
 
 SwfTagReader::SwfTagReader(std::span<const std::uint8_t> data) {
   if (data.size() < kHeaderBytes)
     throw FormatError("file of " + std::to_string(data.size()) + " bytes is too short for an SWF header", data.size());
-  if (data[0] == 'Z' && data[1] == 'W' && data[2] == 'S')
-    throw FormatError("LZMA-compressed (ZWS) movies are not supported; save the movie as FWS or CWS", 0);
-  if ((data[0] != 'F' && data[0] != 'C') || data[1] != 'W' || data[2] != 'S')
-    throw FormatError("not an FWS or CWS movie (the signature is wrong)", 0);
+  if ((data[0] != 'F' && data[0] != 'C' && data[0] != 'Z') || data[1] != 'W' || data[2] != 'S')
+    throw FormatError("not an FWS, CWS or ZWS movie (the signature is wrong)", 0);
   FHeader.compressed = data[0] == 'C';
+  FHeader.lzma = data[0] == 'Z';
   FHeader.version = data[3];
   ByteReader lengthReader(data, 4);
   FLength = lengthReader.U32();
@@ -112,13 +77,28 @@ SwfTagReader::SwfTagReader(std::span<const std::uint8_t> data) {
 
   FBody = data.subspan(kHeaderBytes);
   if (FHeader.compressed) {
-    FInflated = Inflate(FBody, FLength - kHeaderBytes);
+    DecompressedBody body = InflateZlib(FBody, FLength - kHeaderBytes);
+    FInflated = std::move(body.bytes);
+    FTrailing = body.unread;
+    FBody = FInflated;
+  } else if (FHeader.lzma) {
+    if (data.size() < kLzmaHeaderBytes)
+      throw FormatError("file of " + std::to_string(data.size()) + " bytes is too short for a ZWS header", data.size());
+    ByteReader sizeReader(data, kHeaderBytes);
+    std::uint32_t streamSize = sizeReader.U32();
+    auto stream = data.subspan(kLzmaHeaderBytes);
+    DecompressedBody body = DecodeLzma(data.subspan<12, 5>(), stream, FLength - kHeaderBytes);
+    FInflated = std::move(body.bytes);
+    // The header says how long the LZMA stream is; players decode past that size when the
+    // stream goes on, so only bytes past both the declared size and the stream's end are extra.
+    FTrailing = std::min<size_t>(body.unread, stream.size() > streamSize ? stream.size() - streamSize : 0);
     FBody = FInflated;
   } else if (FBody.size() < FLength - kHeaderBytes) {
     throw FormatError("file of " + std::to_string(data.size()) + " bytes is shorter than the " +
                           std::to_string(FLength) + " its header declares",
                       data.size());
   } else {
+    FTrailing = FBody.size() - (FLength - kHeaderBytes);
     FBody = FBody.first(FLength - kHeaderBytes);
   }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Reads what swf_writer.h writes (and other plain FWS/CWS movies): header and tag list.
+// Reads movies of any compiler, plain (FWS), zlib- (CWS) or LZMA-compressed (ZWS): header and
+// tag list.
 
 #include <cstdint>
 #include <span>
@@ -10,19 +11,23 @@
 namespace gk::swf {
 
 // The largest movie the tool chain reads, counted uncompressed as the header's file length is.
-// Inflating a CWS movie never holds more than this (or than its header declares, if smaller).
+// Decompressing a CWS or ZWS movie never holds more than this (or than its header declares, if
+// smaller).
 inline constexpr std::uint32_t kMaxMovieBytes = 16u << 20;
 
 // Reads a movie one tag at a time, so that no more than the movie itself (inflated) is held.
 // Throws FormatError as ReadSwf does.
 class SwfTagReader {
  public:
-  // Reads and checks the header, inflating a CWS body.
+  // Reads and checks the header, decompressing a CWS or ZWS body.
   explicit SwfTagReader(std::span<const std::uint8_t> data);
 
   const SwfHeader& header() const { return FHeader; }
   // The header's file length: the movie's size uncompressed.
   std::uint32_t length() const { return FLength; }
+  // Bytes the file holds past the end its header declares (past the compressed stream for a
+  // CWS or ZWS movie); they are not read.
+  size_t trailing() const { return FTrailing; }
   // The next tag into t, or false after the End tag or at the end of the data.
   bool Next(Tag& t);
 
@@ -32,12 +37,12 @@ class SwfTagReader {
   Bytes FInflated;
   std::span<const std::uint8_t> FBody;
   size_t FPos = 0;
+  size_t FTrailing = 0;
   bool FEnded = false;
 };
 
-// Throws FormatError for anything that is not a readable FWS or CWS movie (LZMA-compressed ZWS
-// movies included). It carries the offset in the movie as uncompressed where the fault is, and
-// its message names what was being read.
+// Throws FormatError for anything that is not a readable FWS, CWS or ZWS movie. It carries the offset in the movie as
+// uncompressed where the fault is, and its message names what was being read.
 SwfFile ReadSwf(std::span<const std::uint8_t> data);
 
 Rect ReadRect(ByteReader& in);

@@ -123,8 +123,11 @@ void ReadPlaceObject(ByteReader& in, bool third, int version, TagDetails& d) {
   unsigned flags2 = third ? in.U8() : 0;
   std::ostringstream s;
   s << " depth " << in.U16();
-  bool hasImage = flags2 & 0x10, hasClassName = flags2 & 0x08;
-  if (hasClassName || (hasImage && (flags & 0x02))) s << " class " << QuoteText(in.CString());
+  // Only the class-name flag brings a class name. The format's text also reads one when the
+  // image flag and a character are both set, but the authoring tool writes such placements
+  // without it and players read them that way.
+  if (flags2 & 0x08) s << " class " << QuoteText(in.CString());
+  if (flags2 & 0x10) s << " image";
   if (flags & 0x01) s << " move";
   if (flags & 0x02) s << " character " << in.U16();
   if (flags & 0x04) SkipMatrix(in);

@@ -5,10 +5,19 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "byte_buffer.h"
 
 namespace gk::swf {
+
+// Where the body starts in a movie, and the step the output grows by.
+inline constexpr size_t kHeaderBytes = 8;
+inline constexpr size_t kStep = 64 << 10;
+
+// The errors both decoders throw (FormatError), with the offset as uncompressed.
+[[noreturn]] void Damaged(const std::string& detail, size_t produced);
+[[noreturn]] void EndsEarly(size_t produced, std::uint32_t expected);
 
 struct DecompressedBody {
   Bytes bytes;
@@ -20,7 +29,9 @@ struct DecompressedBody {
 DecompressedBody InflateZlib(std::span<const std::uint8_t> compressed, std::uint32_t expected);
 
 // `properties` are the five bytes of the LZMA properties (lc/lp/pb and dictionary size) of a
-// ZWS header; `compressed` is the raw LZMA stream after them.
+// ZWS header; `compressed` is the raw LZMA stream after them. Built with liblzma where the
+// system has it (lzma_body.cpp); the Windows programs, which only compile sources, refuse ZWS
+// movies (lzma_body_unavailable.cpp).
 DecompressedBody DecodeLzma(std::span<const std::uint8_t, 5> properties, std::span<const std::uint8_t> compressed,
                             std::uint32_t expected);
 

@@ -81,7 +81,8 @@ TEST(LoadedLikeWindows, TheDllKnowsItsOwnNameAndHandle) {
   EXPECT_EQ(byName(L"kernel32.dll"), ::GetModuleHandleW(L"kernel32.dll"));  // other names: the system's
   EXPECT_EQ(byName(nullptr), ::GetModuleHandleW(nullptr));
   EXPECT_EQ(Proc<HMODULE (*)()>(*module, "HandleFromAddress")(), own);
-  EXPECT_EQ(Proc<void* (*)(const char*)>(*module, "OwnExport")("ReadPerThread"), module->GetProcAddress("ReadPerThread"));
+  EXPECT_EQ(Proc<void* (*)(const char*)>(*module, "OwnExport")("ReadPerThread"),
+            module->GetProcAddress("ReadPerThread"));
   EXPECT_EQ(Proc<void* (*)(const char*)>(*module, "OwnExport")("NoSuchExport"), nullptr);
   // The system itself does not know the DLL: only the DLL's own questions are answered.
   EXPECT_EQ(::GetModuleHandleW(L"gk_memory_standin.dll"), nullptr);

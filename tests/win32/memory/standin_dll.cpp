@@ -9,7 +9,7 @@
 
 #include "backends/win32/memory/tls_blocks.h"
 
-extern "C" ULONG _tls_index;                       // the image's slot number, written by its loader
+extern "C" ULONG _tls_index;                     // the image's slot number, written by its loader
 extern "C" const IMAGE_TLS_DIRECTORY _tls_used;  // the image's TLS directory
 
 namespace {
@@ -30,8 +30,8 @@ void Count(int which) {
 
 int* PerThread() {
   std::uint8_t** blocks = gk::win32::ThreadTlsBlocks();
-  const std::uintptr_t offset =
-      reinterpret_cast<std::uintptr_t>(&gPerThreadTemplate) - static_cast<std::uintptr_t>(_tls_used.StartAddressOfRawData);
+  const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(&gPerThreadTemplate) -
+                                static_cast<std::uintptr_t>(_tls_used.StartAddressOfRawData);
   return reinterpret_cast<int*>(blocks[_tls_index] + offset);
 }
 

@@ -19,18 +19,18 @@ struct Registry {
   std::vector<Entry> Entries;
 };
 
+Registry* gRegistry = nullptr;  // lives as long as the process: threads may end after exit's destructors
+
+BOOL CALLBACK MakeRegistry(PINIT_ONCE, PVOID, PVOID*) {
+  gRegistry = new Registry;
+  ::InitializeCriticalSection(&gRegistry->Lock);
+  return TRUE;
+}
+
 Registry& TheRegistry() {
   static INIT_ONCE once = INIT_ONCE_STATIC_INIT;
-  static Registry* registry = nullptr;
-  ::InitOnceExecuteOnce(
-      &once,
-      [](PINIT_ONCE, PVOID, PVOID*) -> BOOL {
-        registry = new Registry;  // lives as long as the process: threads may end after exit's destructors
-        ::InitializeCriticalSection(&registry->Lock);
-        return TRUE;
-      },
-      nullptr, nullptr);
-  return *registry;
+  ::InitOnceExecuteOnce(&once, MakeRegistry, nullptr, nullptr);
+  return *gRegistry;
 }
 
 // DLLs that want thread announcements: the TLS callback skips the lock while there are none.

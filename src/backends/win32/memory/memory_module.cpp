@@ -276,9 +276,7 @@ MemoryModule::~MemoryModule() = default;
 
 void* MemoryModule::GetProcAddress(const std::string& name) const { return FImage->Export(name.c_str()); }
 
-void* MemoryModule::GetProcAddress(std::uint16_t ordinal) const {
-  return FImage->Export(MAKEINTRESOURCEA(ordinal));
-}
+void* MemoryModule::GetProcAddress(std::uint16_t ordinal) const { return FImage->Export(MAKEINTRESOURCEA(ordinal)); }
 
 HMODULE MemoryModule::Handle() const { return reinterpret_cast<HMODULE>(FImage->FBase); }
 

@@ -116,14 +116,10 @@ void* Address(Function f) {
 const std::vector<std::pair<void*, void*>>& Table() {
   static const std::vector<std::pair<void*, void*>> table = [] {
     const std::pair<const char*, void*> standIns[] = {
-        {"GetModuleFileNameW", Address(OwnFileNameW)},
-        {"GetModuleFileNameA", Address(OwnFileNameA)},
-        {"GetModuleHandleW", Address(OwnHandleW)},
-        {"GetModuleHandleA", Address(OwnHandleA)},
-        {"GetModuleHandleExW", Address(OwnHandleExW)},
-        {"GetModuleHandleExA", Address(OwnHandleExA)},
-        {"GetProcAddress", Address(OwnProcAddress)},
-        {"DisableThreadLibraryCalls", Address(OwnDisableThreadCalls)},
+        {"GetModuleFileNameW", Address(OwnFileNameW)}, {"GetModuleFileNameA", Address(OwnFileNameA)},
+        {"GetModuleHandleW", Address(OwnHandleW)},     {"GetModuleHandleA", Address(OwnHandleA)},
+        {"GetModuleHandleExW", Address(OwnHandleExW)}, {"GetModuleHandleExA", Address(OwnHandleExA)},
+        {"GetProcAddress", Address(OwnProcAddress)},   {"DisableThreadLibraryCalls", Address(OwnDisableThreadCalls)},
     };
     HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
     std::vector<std::pair<void*, void*>> t;

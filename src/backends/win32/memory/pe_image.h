@@ -95,8 +95,8 @@ struct PeImage {
   std::vector<Export> Exports;
   std::vector<std::uint32_t> TlsCallbackRvas;  // in the order they run
   TlsTemplate Tls;
-  std::string ExportName;                      // the name the DLL was built with; empty: none
-  DataRange ExceptionTable;                    // the 64-bit unwind table (Size 0: none)
+  std::string ExportName;    // the name the DLL was built with; empty: none
+  DataRange ExceptionTable;  // the 64-bit unwind table (Size 0: none)
 
   std::uint32_t PointerSize() const { return Is64 ? 8 : 4; }
 };

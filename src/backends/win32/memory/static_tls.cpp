@@ -43,8 +43,8 @@ std::uint8_t* ThisThreadsBlock() {
 bool StaticTlsRoom::Claim(std::uint32_t size) {
   if (size > Capacity())
     throw MemoryModuleError("the DLL's static thread-local data (" + std::to_string(size) +
-                            " bytes) does not fit the room this program keeps for it (" +
-                            std::to_string(Capacity()) + " bytes)");
+                            " bytes) does not fit the room this program keeps for it (" + std::to_string(Capacity()) +
+                            " bytes)");
   bool expected = false;
   return gClaimed.compare_exchange_strong(expected, true);
 }

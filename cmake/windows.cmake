@@ -18,6 +18,17 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 endif()
 add_link_options(-static)
 
+# The image's protections: stack canaries in functions with arrays or addresses of locals (GCC's
+# libssp, linked statically: it imports only advapi32 for its random guard), address space
+# layout randomisation with the relocations it needs kept, 64-bit addresses randomised in full,
+# and data execution prevention. The 32-bit player program leaves the NX flag out
+# (src/programs/windows_programs.cmake) and turns DEP on at start unless it must stay off.
+add_compile_options(-fstack-protector-strong)
+add_link_options(-fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  add_link_options(-Wl,--high-entropy-va)
+endif()
+
 # The movies are compiled by gkswf, which runs here: the one of a Linux build.
 set(GK_GKSWF "" CACHE FILEPATH "gkswf of a Linux build of Glimmerkit (it compiles the movies)")
 if(NOT GK_GKSWF OR NOT EXISTS "${GK_GKSWF}")

@@ -32,6 +32,8 @@ void CheckTables(const gk::pe::PeImage& image, std::size_t fileSize) {
     for (const gk::pe::ImportedFunction& f : library.Functions) Check(Within(f.SlotRva, image.PointerSize(), size));
   for (const gk::pe::Export& e : image.Exports) Check(!e.Forwarder.empty() || e.Rva < size);
   for (std::uint32_t rva : image.TlsCallbackRvas) Check(rva < size);
+  Check(Within(image.Tls.DataRva, image.Tls.DataSize, size));
+  Check(image.Tls.IndexRva == 0 || Within(image.Tls.IndexRva, 4, size));
   Check(Within(image.ExceptionTable.Rva, image.ExceptionTable.Size, size));
   Check(image.EntryPointRva < size);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "backends/win32/player/data_execution.h"
 #include "backends/win32/win32_api.h"
 #include "backends/win32/win32_platform.h"
 #include "commands/command_table.h"
@@ -19,6 +20,7 @@
 #include "util/arguments.h"
 #include "util/paths.h"
 #include "util/text.h"
+#include "util/trace.h"
 
 namespace {
 
@@ -63,6 +65,14 @@ class OleSession {
   HRESULT FResult;
 };
 
+// Data execution prevention on unless the player library runs from memory; the host is built, so
+// a pack has handed its library over, and no movie has started nor anything been downloaded.
+void ChooseProcessDep(const gk::win32::Win32Platform& platform) {
+  const gk::win32::DepChoice choice =
+      gk::win32::ChooseDataExecutionPrevention(platform.PlayerLibraryOrigin(), gk::win32::ProcessDepSwitch());
+  if (!choice.Note.empty()) gk::Trace::Emit({gk::TraceEvent::Kind::Error, choice.Note});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +109,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto platform = std::make_unique<gk::win32::Win32Platform>();
+  const gk::win32::Win32Platform& win32 = *platform;
   gk::win32::Win32Desktop& desktop = platform->Desktop();
   gk::HostBuilder builder;
   builder.WithPlatform(std::move(platform)).WithResources(FindOwnResource).WithCommands(gk::CommandTable());
@@ -110,6 +121,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<gk::Host> host;
   try {
     host = builder.Build();
+    ChooseProcessDep(win32);
     host->Start();
   } catch (const std::exception& e) {
     TellError(std::string("cannot start: ") + e.what());

@@ -15,6 +15,8 @@ add_dependencies(glimmerkit gk_resources gk_demo_movies)  # the bridge movie; th
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   # A 32-bit player library loaded from memory is not an image the system knows, and with data
   # execution prevention on, 32-bit Windows refuses its exception handlers (SEH) and ends the
-  # process at the first exception inside it. The 32-bit program therefore does not opt in.
+  # process at the first exception inside it. The 32-bit program therefore does not opt in at
+  # link time: it turns DEP on at start for every other player source
+  # (backends/win32/player/data_execution.h). After the tool chain's --nxcompat, this one wins.
   target_link_options(glimmerkit PRIVATE -Wl,--disable-nxcompat)
 endif()

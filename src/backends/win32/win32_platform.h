@@ -35,6 +35,9 @@ class Win32Platform : public Platform {
   void LoadPlayerLibraryFromStream(std::span<const std::uint8_t> library) override;
 
   Win32Desktop& Desktop() { return FDesktop; }
+  // Where the players' library comes from, as far as the platform knows now (a pack hands its
+  // library over while the host is built).
+  PlayerOrigin PlayerLibraryOrigin() const { return OriginOf(FSource.get()); }
 
  private:
   Win32Desktop FDesktop;

@@ -110,7 +110,14 @@ struct TestImage {
     PutText(b, At(0x1270), "NTDLL.RtlZero");
     PutText(b, At(0x1280), "Alpha");
     PutText(b, At(0x1288), "Fwd");
-    // TLS: the callback list at 0x1340 holds two callbacks.
+    Put(b, At(0x1200 + 12), 0x1290, 4);  // the DLL's own name
+    PutText(b, At(0x1290), "model.dll");
+    // TLS: a 16-byte template at 0x13a0 and 32 bytes of zero fill, the index at 0x13c0; the
+    // callback list at 0x1340 holds two callbacks.
+    Put(b, At(0x1300), Base() + 0x13a0, Width());
+    Put(b, At(0x1300) + Width(), Base() + 0x13b0, Width());
+    Put(b, At(0x1300) + 2 * Width(), Base() + 0x13c0, Width());
+    Put(b, At(0x1300) + 4 * Width(), 0x20, 4);
     Put(b, At(0x1300) + 3 * Width(), Base() + 0x1340, Width());
     Put(b, At(0x1340), Base() + 0x1010, Width());
     Put(b, At(0x1340) + Width(), Base() + 0x1020, Width());
@@ -164,7 +171,13 @@ TEST_P(PeImageTest, ReadsEveryTable) {
   expectExport(image.Exports[1], "Fwd", 7, 0, "NTDLL.RtlZero");
   expectExport(image.Exports[2], "", 6, 0x1020, "");
 
+  EXPECT_EQ(image.ExportName, "model.dll");
+
   EXPECT_EQ(image.TlsCallbackRvas, (std::vector<std::uint32_t>{0x1010, 0x1020}));
+  EXPECT_EQ(image.Tls.DataRva, 0x13a0u);
+  EXPECT_EQ(image.Tls.DataSize, 0x10u);
+  EXPECT_EQ(image.Tls.ZeroFill, 0x20u);
+  EXPECT_EQ(image.Tls.IndexRva, 0x13c0u);
   EXPECT_EQ(image.ExceptionTable.Rva, 0x1380u);
   EXPECT_EQ(image.ExceptionTable.Size, 24u);
 }
@@ -249,6 +262,17 @@ TEST_P(PeImageTest, DamagedImagesThrowWithAReason) {
        [](TestImage& t) { Put(t.File, TestImage::At(0x1340), t.Base() + 0x3000, t.Width()); }, "outside the image"},
       {"TLS callback list outside the image",
        [](TestImage& t) { Put(t.File, TestImage::At(0x1300) + 3 * t.Width(), 0x10, t.Width()); }, "outside the image"},
+      {"TLS template ending before it starts",
+       [](TestImage& t) { Put(t.File, TestImage::At(0x1300) + t.Width(), t.Base() + 0x1390, t.Width()); },
+       "ends before it starts"},
+      {"TLS template beyond the image",
+       [](TestImage& t) { Put(t.File, TestImage::At(0x1300) + t.Width(), t.Base() + 0x2100, t.Width()); },
+       "beyond the end of the image"},
+      {"TLS index outside the image",
+       [](TestImage& t) { Put(t.File, TestImage::At(0x1300) + 2 * t.Width(), t.Base() + 0x2000, t.Width()); },
+       "outside the image"},
+      {"DLL name outside the file's data", [](TestImage& t) { Put(t.File, TestImage::At(0x1200 + 12), 0x1f00, 4); },
+       "outside the file's data"},
   };
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "backends/win32/memory/image_layout.h"
+#include "backends/win32/memory/loaded_modules.h"
+#include "backends/win32/memory/module_identity.h"
 #include "backends/win32/memory/pe_image.h"
+#include "backends/win32/memory/static_tls.h"
 #include "backends/win32/memory/unwind_table.h"
 
 namespace gk::win32 {
@@ -26,6 +29,16 @@ std::wstring Widen(const std::string& text) {
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
   return wide;
+}
+
+// Where a DLL loaded from memory says it lies unless told: in the program's folder, under the
+// name it was built with.
+std::wstring DefaultPath(const pe::PeImage& image) {
+  wchar_t program[MAX_PATH] = L"";
+  const DWORD length = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::wstring path(program, length);
+  path.erase(path.find_last_of(L"\\/") + 1);
+  return path + (image.ExportName.empty() ? L"memory.dll" : Widen(image.ExportName));
 }
 
 pe::PeImage ReadLoadable(std::span<const std::uint8_t> file) {
@@ -85,12 +98,17 @@ void* ProcIn(HMODULE library, const std::string& name, std::uint16_t ordinal) {
 
 }  // namespace
 
-struct MemoryModule::Image {
+struct MemoryModule::Image : loaded::MemoryImage {
   std::uint8_t* FBase = nullptr;
+  std::uint32_t FSize = 0;
+  std::wstring FPath;
   std::vector<HMODULE> FLibraries;  // loaded for the imports and forwarded exports, in order
   void* FUnwindTable = nullptr;
   std::vector<PIMAGE_TLS_CALLBACK> FTlsCallbacks;
+  pe::TlsTemplate FTls;
+  bool FHasTlsRoom = false;  // its static TLS lives in the program's room (static_tls.h)
   DllEntry FEntry = nullptr;
+  bool FKnown = false;     // in the registry of DLLs loaded from memory
   bool FAttached = false;  // the TLS callbacks and the entry point were called to attach
   std::unordered_map<std::string, void*> FByName;
   std::unordered_map<std::uint32_t, void*> FByOrdinal;
@@ -103,7 +121,15 @@ struct MemoryModule::Image {
   HMODULE LoadLibrary(const std::string& name);
   void BindImports(const pe::PeImage& image);
   void CollectExports(const pe::PeImage& image);
+  void TakeTlsRoom();
+  void FillTls();
   void Notify(DWORD reason);
+
+  std::uint8_t* Base() const override { return FBase; }
+  std::uint32_t Size() const override { return FSize; }
+  const std::wstring& Path() const override { return FPath; }
+  void* Export(const char* name) const override;
+  void ThreadNotice(DWORD reason, bool callbacks) override;
 };
 
 HMODULE MemoryModule::Image::LoadLibrary(const std::string& name) {
@@ -117,7 +143,8 @@ void MemoryModule::Image::BindImports(const pe::PeImage& image) {
   for (const pe::ImportedLibrary& imported : image.Imports) {
     HMODULE library = LoadLibrary(imported.Name);
     for (const pe::ImportedFunction& f : imported.Functions) {
-      void* proc = ProcIn(library, f.Name, f.Ordinal);
+      // The DLL's questions about itself go to stand-ins that know it (module_identity.h).
+      void* proc = IdentityReplacement(ProcIn(library, f.Name, f.Ordinal));
       if (proc == nullptr) {
         const std::string which = f.Name.empty() ? "ordinal " + std::to_string(f.Ordinal) : f.Name;
         throw MemoryModuleError("the DLL imports " + which + " from " + imported.Name + ", which does not export it");
@@ -156,14 +183,48 @@ void MemoryModule::Image::Notify(DWORD reason) {
     throw MemoryModuleError("the DLL refused to attach (its DllMain failed)");
 }
 
+// The program's room for static TLS, when the DLL has a template and the room is free; its code
+// then finds its data through the program's slot number. Without the room its slot number stays
+// as built.
+void MemoryModule::Image::TakeTlsRoom() {
+  if (FTls.IndexRva == 0 || FTls.Size() == 0) return;
+  if (!StaticTlsRoom::Claim(FTls.Size())) return;
+  FHasTlsRoom = true;
+  *reinterpret_cast<DWORD*>(FBase + FTls.IndexRva) = StaticTlsRoom::Index();
+}
+
+// This thread's copy of the template, as the system makes it for a thread of a DLL it loaded.
+void MemoryModule::Image::FillTls() {
+  if (FHasTlsRoom) StaticTlsRoom::Fill({FBase + FTls.DataRva, FTls.DataSize}, FTls.Size());
+}
+
+void* MemoryModule::Image::Export(const char* name) const {
+  if (IS_INTRESOURCE(name)) {
+    auto found = FByOrdinal.find(static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(name)));
+    return found == FByOrdinal.end() ? nullptr : found->second;
+  }
+  auto found = FByName.find(name);
+  return found == FByName.end() ? nullptr : found->second;
+}
+
+void MemoryModule::Image::ThreadNotice(DWORD reason, bool callbacks) {
+  if (reason == DLL_THREAD_ATTACH) FillTls();
+  if (callbacks) Notify(reason);
+}
+
 MemoryModule::Image::~Image() {
-  if (FAttached) Notify(DLL_PROCESS_DETACH);
+  if (FAttached) {
+    loaded::SetAttached(*this, false);  // no thread is announced to it from here on
+    Notify(DLL_PROCESS_DETACH);
+  }
+  if (FKnown) loaded::Remove(*this);
+  if (FHasTlsRoom) StaticTlsRoom::Release();
   UnregisterUnwindTable(FUnwindTable);
   for (auto library = FLibraries.rbegin(); library != FLibraries.rend(); ++library) ::FreeLibrary(*library);
   if (FBase != nullptr) ::VirtualFree(FBase, 0, MEM_RELEASE);
 }
 
-std::unique_ptr<MemoryModule> MemoryModule::Load(std::span<const std::uint8_t> file) {
+std::unique_ptr<MemoryModule> MemoryModule::Load(std::span<const std::uint8_t> file, std::wstring path) {
   const pe::PeImage image = ReadLoadable(file);
   auto module = std::unique_ptr<MemoryModule>(new MemoryModule);
   module->FImage = std::make_unique<Image>();
@@ -178,6 +239,8 @@ std::unique_ptr<MemoryModule> MemoryModule::Load(std::span<const std::uint8_t> f
   if (base == nullptr) base = ::VirtualAlloc(nullptr, image.SizeOfImage, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (base == nullptr) throw MemoryModuleError("no memory for the DLL's image");
   loaded.FBase = static_cast<std::uint8_t*>(base);
+  loaded.FSize = image.SizeOfImage;
+  loaded.FPath = path.empty() ? DefaultPath(image) : std::move(path);
 
   const std::span<std::uint8_t> mapped(loaded.FBase, image.SizeOfImage);
   try {
@@ -187,6 +250,8 @@ std::unique_ptr<MemoryModule> MemoryModule::Load(std::span<const std::uint8_t> f
     throw MemoryModuleError(std::string("cannot lay the DLL out: ") + e.what());
   }
   loaded.BindImports(image);
+  loaded.FTls = image.Tls;
+  loaded.TakeTlsRoom();  // writes its slot number, which may lie in a page about to become read-only
   ProtectPages(image, loaded.FBase);
   ::FlushInstructionCache(::GetCurrentProcess(), base, image.SizeOfImage);
   loaded.FUnwindTable = RegisterUnwindTable(loaded.FBase, image.ExceptionTable.Rva, image.ExceptionTable.Size);
@@ -195,22 +260,28 @@ std::unique_ptr<MemoryModule> MemoryModule::Load(std::span<const std::uint8_t> f
   for (std::uint32_t rva : image.TlsCallbackRvas)
     loaded.FTlsCallbacks.push_back(CodeAt<PIMAGE_TLS_CALLBACK>(loaded.FBase + rva));
   if (image.EntryPointRva != 0) loaded.FEntry = CodeAt<DllEntry>(loaded.FBase + image.EntryPointRva);
-  // A DLL that refuses to attach is still told to detach, as the system's loader does.
+  loaded.FillTls();  // the loading thread's copy, before the DLL's code first runs
+
+  // Known by its handle while it attaches (it may ask for its own name); told of threads once
+  // attached. A DLL that refuses to attach is still told to detach, as the system's loader does.
+  loaded::Add(loaded);
+  loaded.FKnown = true;
   loaded.FAttached = true;
   loaded.Notify(DLL_PROCESS_ATTACH);
+  loaded::SetAttached(loaded, true);
   return module;
 }
 
 MemoryModule::~MemoryModule() = default;
 
-void* MemoryModule::GetProcAddress(const std::string& name) const {
-  auto found = FImage->FByName.find(name);
-  return found == FImage->FByName.end() ? nullptr : found->second;
-}
+void* MemoryModule::GetProcAddress(const std::string& name) const { return FImage->Export(name.c_str()); }
 
-void* MemoryModule::GetProcAddress(std::uint16_t ordinal) const {
-  auto found = FImage->FByOrdinal.find(ordinal);
-  return found == FImage->FByOrdinal.end() ? nullptr : found->second;
-}
+void* MemoryModule::GetProcAddress(std::uint16_t ordinal) const { return FImage->Export(MAKEINTRESOURCEA(ordinal)); }
+
+HMODULE MemoryModule::Handle() const { return reinterpret_cast<HMODULE>(FImage->FBase); }
+
+const std::wstring& MemoryModule::Path() const { return FImage->FPath; }
+
+bool MemoryModule::HasStaticTls() const { return FImage->FHasTlsRoom; }
 
 }  // namespace gk::win32

@@ -244,15 +244,39 @@ std::vector<Export> ReadExports(const Reader& r, const PeImage& image, DataRange
   return exports;
 }
 
-// The callbacks' addresses are stored as virtual addresses at the preferred base.
+// An address the image stores as a virtual address at its preferred base, as an RVA.
+std::uint32_t RvaOf(const PeImage& image, std::uint64_t va, const char* what) {
+  if (va < image.ImageBase || va - image.ImageBase >= image.SizeOfImage)
+    Fail(std::string(what) + " lies outside the image");
+  return static_cast<std::uint32_t>(va - image.ImageBase);
+}
+
+// The template's addresses are stored as virtual addresses at the preferred base.
+TlsTemplate ReadTlsTemplate(const Reader& r, const PeImage& image, DataRange dir) {
+  const std::uint32_t width = image.PointerSize();
+  const std::uint64_t start = r.ReadAt(dir.Rva, width, "the TLS directory");
+  const std::uint64_t end = r.ReadAt(dir.Rva + width, width, "the TLS directory");
+  const std::uint64_t index = r.ReadAt(dir.Rva + 2 * width, width, "the TLS directory");
+  TlsTemplate t;
+  t.ZeroFill = r.U32At(dir.Rva + 4 * width, "the TLS directory");
+  if (start != 0 || end != 0) {
+    if (end < start) Fail("the TLS template ends before it starts");
+    t.DataRva = RvaOf(image, start, "the TLS template");
+    CheckInImage(image, t.DataRva, end - start, "the TLS template");
+    t.DataSize = static_cast<std::uint32_t>(end - start);
+  }
+  if (t.ZeroFill > kMaxImageSize) Fail("the TLS template's zero fill is out of range");
+  if (index != 0) {
+    t.IndexRva = RvaOf(image, index, "the TLS index");
+    CheckInImage(image, t.IndexRva, 4, "the TLS index");
+  }
+  return t;
+}
+
 std::vector<std::uint32_t> ReadTlsCallbacks(const Reader& r, const PeImage& image, DataRange dir) {
   const std::uint32_t width = image.PointerSize();
   const std::uint64_t listVa = r.ReadAt(dir.Rva + 3 * width, width, "the TLS directory");
-  auto toRva = [&](std::uint64_t va, const char* what) {
-    if (va < image.ImageBase || va - image.ImageBase >= image.SizeOfImage)
-      Fail(std::string(what) + " lies outside the image");
-    return static_cast<std::uint32_t>(va - image.ImageBase);
-  };
+  auto toRva = [&](std::uint64_t va, const char* what) { return RvaOf(image, va, what); };
   std::vector<std::uint32_t> callbacks;
   if (listVa == 0) return callbacks;
   const std::uint32_t listRva = toRva(listVa, "the TLS callback list");
@@ -321,10 +345,15 @@ PeImage ReadPeImage(std::span<const std::uint8_t> file) {
     image.Relocations = ReadRelocations(r, image, d);
   if (DataRange d = directory(kImportDirectory, "the import table"); d.Size != 0)
     image.Imports = ReadImports(r, image, d);
-  if (DataRange d = directory(kExportDirectory, "the export table"); d.Size != 0)
+  if (DataRange d = directory(kExportDirectory, "the export table"); d.Size != 0) {
     image.Exports = ReadExports(r, image, d);
-  if (DataRange d = directory(kTlsDirectory, "the TLS directory"); d.Size != 0)
+    if (const std::uint32_t name = r.U32At(d.Rva + 12, "the export table"); name != 0)
+      image.ExportName = r.StringAt(name, "the DLL's name");
+  }
+  if (DataRange d = directory(kTlsDirectory, "the TLS directory"); d.Size != 0) {
     image.TlsCallbackRvas = ReadTlsCallbacks(r, image, d);
+    image.Tls = ReadTlsTemplate(r, image, d);
+  }
   image.ExceptionTable = directory(kExceptionDirectory, "the exception table");
   return image;
 }

@@ -68,6 +68,18 @@ struct DataRange {
   std::uint32_t Size = 0;
 };
 
+// The template of the image's static thread-local data (its .tls section): each thread gets a
+// copy of DataSize bytes from DataRva followed by ZeroFill zero bytes, and the slot number the
+// threads' blocks are found by is written at IndexRva (the image's _tls_index).
+struct TlsTemplate {
+  std::uint32_t DataRva = 0;
+  std::uint32_t DataSize = 0;
+  std::uint32_t ZeroFill = 0;
+  std::uint32_t IndexRva = 0;  // 0: the image reads no slot number
+
+  std::uint32_t Size() const { return DataSize + ZeroFill; }
+};
+
 struct PeImage {
   std::uint16_t Machine = 0;
   bool Is64 = false;  // PE32+ (64-bit addresses) rather than PE32
@@ -82,7 +94,9 @@ struct PeImage {
   std::vector<ImportedLibrary> Imports;
   std::vector<Export> Exports;
   std::vector<std::uint32_t> TlsCallbackRvas;  // in the order they run
-  DataRange ExceptionTable;                    // the 64-bit unwind table (Size 0: none)
+  TlsTemplate Tls;
+  std::string ExportName;    // the name the DLL was built with; empty: none
+  DataRange ExceptionTable;  // the 64-bit unwind table (Size 0: none)
 
   std::uint32_t PointerSize() const { return Is64 ? 8 : 4; }
 };

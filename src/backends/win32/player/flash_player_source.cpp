@@ -19,6 +19,7 @@ std::shared_ptr<FlashPlayerSource> FlashPlayerSource::Installed() {
 
 std::shared_ptr<FlashPlayerSource> FlashPlayerSource::FromFile(const std::string& dllPath) {
   std::shared_ptr<FlashPlayerSource> source(new FlashPlayerSource());
+  source->FOrigin = PlayerOrigin::LibraryFile;
   source->FLibrary = ::LoadLibraryW(Widen(dllPath).c_str());
   if (!source->FLibrary) throw PlayerError("cannot load the player library " + dllPath);
   source->FGetClassObject = reinterpret_cast<GetClassObjectFunction>(

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backends/win32/player/com_ptr.h"
+#include "backends/win32/player/data_execution.h"
 
 namespace gk::win32 {
 
@@ -26,16 +27,25 @@ class FlashPlayerSource {
 
   // A new instance of the player control; throws PlayerError when the source cannot make one.
   ComPtr<IUnknown> CreateControl() const;
+  // Where its library comes from.
+  PlayerOrigin Origin() const { return FOrigin; }
 
  private:
   using GetClassObjectFunction = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
   FlashPlayerSource();
 
+  PlayerOrigin FOrigin = PlayerOrigin::InstalledControl;
   HMODULE FLibrary = nullptr;
   // The library loaded from memory; it unloads with its last owner.
   std::shared_ptr<void> FImage;
   // Null for the installed control, which COM finds itself.
   GetClassObjectFunction FGetClassObject = nullptr;
 };
+
+// Where players made from source get their library; no source yet means the installed control
+// (what a platform uses until a pack hands its library over).
+inline PlayerOrigin OriginOf(const FlashPlayerSource* source) {
+  return source ? source->Origin() : PlayerOrigin::InstalledControl;
+}
 
 }  // namespace gk::win32

@@ -7,6 +7,7 @@ namespace gk::win32 {
 
 std::shared_ptr<FlashPlayerSource> FlashPlayerSource::FromImage(std::span<const std::uint8_t> dll) {
   std::shared_ptr<FlashPlayerSource> source(new FlashPlayerSource());
+  source->FOrigin = PlayerOrigin::LibraryInMemory;
   try {
     std::shared_ptr<MemoryModule> image = MemoryModule::Load(dll);
     source->FGetClassObject = reinterpret_cast<GetClassObjectFunction>(image->GetProcAddress("DllGetClassObject"));

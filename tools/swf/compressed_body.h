@@ -12,8 +12,8 @@
 namespace gk::swf {
 
 // Where the body starts in a movie, and the step the output grows by.
-inline constexpr size_t kHeaderBytes = 8;
-inline constexpr size_t kStep = 64 << 10;
+inline constexpr size_t kBodyOffset = 8;
+inline constexpr size_t kBodyStep = 64 << 10;
 
 // The errors both decoders throw (FormatError), with the offset as uncompressed.
 [[noreturn]] void Damaged(const std::string& detail, size_t produced);

@@ -41,7 +41,7 @@ DecompressedBody DecodeLzma(std::span<const std::uint8_t, 5> properties, std::sp
 
   lzma_stream z = LZMA_STREAM_INIT;
   if (lzma_alone_decoder(&z, 256u << 20) != LZMA_OK)
-    throw FormatError("cannot start decoding the compressed body", kHeaderBytes);
+    throw FormatError("cannot start decoding the compressed body", kBodyOffset);
   DecompressedBody body;
   Bytes& out = body.bytes;
   z.next_in = header;
@@ -54,7 +54,7 @@ DecompressedBody DecodeLzma(std::span<const std::uint8_t, 5> properties, std::sp
       z.next_in = compressed.data();
       z.avail_in = compressed.size();
     }
-    size_t had = out.size(), room = std::min<size_t>(kStep, expected - had);
+    size_t had = out.size(), room = std::min<size_t>(kBodyStep, expected - had);
     out.resize(had + room);
     z.next_out = out.data() + had;
     z.avail_out = room;

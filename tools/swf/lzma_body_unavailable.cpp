@@ -5,7 +5,7 @@
 namespace gk::swf {
 
 DecompressedBody DecodeLzma(std::span<const std::uint8_t, 5>, std::span<const std::uint8_t>, std::uint32_t) {
-  throw FormatError("LZMA-compressed (ZWS) movies are not read by this build", kHeaderBytes);
+  throw FormatError("LZMA-compressed (ZWS) movies are not read by this build", kBodyOffset);
 }
 
 }  // namespace gk::swf

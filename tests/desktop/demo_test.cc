@@ -18,17 +18,6 @@ std::string DemoIni(const testing::TempFolder& folder) {
   return Shell("iconv -f GBK -t UTF-8 '" + folder / "demo.ini" + "' 2>/dev/null");
 }
 
-unsigned long WaitForWindow(HostProcess& host, const std::string& title) {
-  unsigned long window = 0;
-  WaitUntil(
-      [&] {
-        window = x11::FindWindow(host.Pid(), title);
-        return (window != 0 && x11::Viewable(window)) || !host.Running();
-      },
-      90000);  // a cold player starts slowly on a busy machine
-  return window != 0 && x11::Viewable(window) ? window : 0;
-}
-
 TEST(DemoGadget, ANoteKeepsTheEnglishAndChineseTypedIntoItAcrossARestart) {
   testing::TempFolder folder;
   for (const char* movie : {"skin.swf", "demo_note.swf"}) {

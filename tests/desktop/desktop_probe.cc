@@ -44,6 +44,17 @@ bool WaitUntil(const std::function<bool()>& done, int timeout_ms) {
   return true;
 }
 
+unsigned long WaitForWindow(HostProcess& host, const std::string& title) {
+  unsigned long window = 0;
+  WaitUntil(
+      [&] {
+        window = x11::FindWindow(host.Pid(), title);
+        return (window != 0 && x11::Viewable(window)) || !host.Running();
+      },
+      90000);
+  return window != 0 && x11::Viewable(window) ? window : 0;
+}
+
 namespace {
 
 // The executable in the folder, hard-linked where the file system allows it (it is large in

@@ -61,6 +61,10 @@ struct Point {
   int x = 0, y = 0;
 };
 
+// The program's window titled title once it is shown, or 0 when it did not show within the
+// time a cold player takes to start on a busy machine, or the program ended first.
+unsigned long WaitForWindow(HostProcess& host, const std::string& title);
+
 // X11 reads. Windows are X window ids.
 namespace x11 {
 // The top-level client windows that process pid made (by _NET_WM_PID), mapped or not.

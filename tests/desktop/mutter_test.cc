@@ -51,16 +51,8 @@ TEST(UnderMutter, TheMainWindowIsOnTopOffTheTaskbarPlacedTransparentAndTheHotkey
       << "no window manager on the Xwayland display";
   FakeShortcutsPortal portal(FakeShortcutsPortal::Mode::Binds);
   HostProcess host(GK_TEST_MOVIES "/host_skin.swf", {GK_TEST_MOVIES "/host_note.swf"});
-  unsigned long window = 0;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        window = x11::FindWindow(host.Pid(), "ready");
-        return window != 0 || !host.Running();
-      },
-      90000))
-      << host.Log();
+  const unsigned long window = WaitForWindow(host, "ready");
   ASSERT_NE(window, 0u) << host.Log();
-  ASSERT_TRUE(WaitUntil([&] { return x11::Viewable(window); }));
 
   // What mutter made of the window's wishes.
   EXPECT_TRUE(WaitUntil([&] {

@@ -16,16 +16,8 @@ using dbus_test::FakeShortcutsPortal;
 TEST(PortalHotkey, EachActivationTogglesTheWindows) {
   FakeShortcutsPortal portal(FakeShortcutsPortal::Mode::Binds);
   HostProcess host(GK_TEST_MOVIES "/tray_skin.swf");
-  unsigned long window = 0;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        window = x11::FindWindow(host.Pid(), "ready");
-        return window != 0 || !host.Running();
-      },
-      90000))
-      << host.Log();
+  const unsigned long window = WaitForWindow(host, "ready");
   ASSERT_NE(window, 0u) << host.Log();
-  ASSERT_TRUE(WaitUntil([&] { return x11::Viewable(window); }));
   ASSERT_TRUE(dbus_test::RunUntil([&] { return portal.Bound().size() == 1; })) << host.Log();
   const auto shortcut = portal.Bound()[0];
   EXPECT_EQ(shortcut.PreferredTrigger, "CTRL+F1");

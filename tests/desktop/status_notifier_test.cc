@@ -22,14 +22,7 @@ using dbus_test::FakeTrayHost;
 TEST(StatusNotifierTray, ThePanelsClicksAndPicksReachTheSkin) {
   FakeStatusNotifierWatcher watcher(true);
   HostProcess host(GK_TEST_MOVIES "/tray_skin.swf");
-  unsigned long window = 0;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        window = x11::FindWindow(host.Pid(), "ready");
-        return window != 0 || !host.Running();
-      },
-      90000))
-      << host.Log();
+  const unsigned long window = WaitForWindow(host, "ready");
   ASSERT_NE(window, 0u) << host.Log();
   ASSERT_TRUE(dbus_test::RunUntil([&] { return !watcher.Items().empty(); })) << "no item registered\n" << host.Log();
   FakeTrayHost panel(watcher.Items()[0]);
@@ -100,14 +93,7 @@ TEST(StatusNotifierTray, WithNoHostTheXEmbedIconServes) {
   const auto panel = [] { return Shell("xdotool search --name '^panel$' | head -n 1"); };
   ASSERT_TRUE(WaitUntil([&] { return !panel().empty(); })) << "the system tray did not start";
   HostProcess host(GK_TEST_MOVIES "/tray_skin.swf");
-  unsigned long window = 0;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        window = x11::FindWindow(host.Pid(), "ready");
-        return window != 0 || !host.Running();
-      },
-      90000))
-      << host.Log();
+  const unsigned long window = WaitForWindow(host, "ready");
   ASSERT_NE(window, 0u) << host.Log();
   // The icon sits at the left of the tray's panel once embedded; a click there is the skin's.
   bool heard = false;

@@ -12,16 +12,8 @@ namespace {
 
 TEST(Toggle, FlipsTheWindowsOfTheInstanceOfTheSameFolder) {
   HostProcess host(GK_TEST_MOVIES "/tray_skin.swf");
-  unsigned long window = 0;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        window = x11::FindWindow(host.Pid(), "ready");
-        return window != 0 || !host.Running();
-      },
-      90000))
-      << host.Log();
+  const unsigned long window = WaitForWindow(host, "ready");
   ASSERT_NE(window, 0u) << host.Log();
-  ASSERT_TRUE(WaitUntil([&] { return x11::Viewable(window); }));
 
   const std::string toggle = "'" + host.Folder() + "/glimmerkit' --toggle 2>&1";
   int status = -1;

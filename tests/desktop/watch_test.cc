@@ -55,16 +55,8 @@ TEST(DesktopWatch, SavesOfTheSourcePlayInTheSameWindowAndABrokenOneShowsItsError
   testing::TempFolder skins;
   skins.Write("skin.as", Skin("version 1"));
   HostProcess host({.arguments = {"--watch", skins / "skin.as"}});
-  unsigned long window = 0;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        window = x11::FindWindow(host.Pid(), "version 1");
-        return (window != 0 && x11::Viewable(window)) || !host.Running();
-      },
-      90000))
-      << "the skin did not start from its source:\n"
-      << host.Log();
-  ASSERT_NE(window, 0u) << host.Log();
+  const unsigned long window = WaitForWindow(host, "version 1");
+  ASSERT_NE(window, 0u) << "the skin did not start from its source:\n" << host.Log();
 
   // A new version, saved: played in the same window of the same process.
   auto saved = std::chrono::steady_clock::now();

@@ -129,7 +129,9 @@ void DesktopTest::Activate(HWND window) {
   // reach it only then.
   wchar_t caption[128] = {};
   ::GetWindowTextW(ToNative(window), caption, 128);
-  Xdotool("search --sync --onlyvisible --name \"^" + Narrow(caption) + "$\" windowfocus --sync");
+  // A view, not the array itself: an array of wchar_t would pass as a BSTR, whose length is read
+  // from before its first character.
+  Xdotool("search --sync --onlyvisible --name \"^" + Narrow(std::wstring_view(caption)) + "$\" windowfocus --sync");
   ::SetForegroundWindow(ToNative(window));
   ::SetFocus(ToNative(window));
   PumpUntil([&] { return ::GetForegroundWindow() == ToNative(window); });

@@ -174,7 +174,7 @@ TEST_F(TrayFormsTest, ARightClickOpensTheMenuAndThePickedItemRuns) {
     menu.Add(std::move(item));
   }
   TRxTrayIcon tray("Glimmerkit");
-  tray.PopupMenu = &menu;
+  tray.SetPopupMenu(&menu);
   std::vector<MouseButton> programClicks;
   tray.OnClick = [&](MouseButton b) { programClicks.push_back(b); };
   ASSERT_TRUE(PumpUntil([] { return WineTray() && ::IsWindowVisible(WineTray()); }));

@@ -6,30 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "backends/win32/memory/memory_module.h"
+#include "dll_beside_program.h"
 
 namespace gk::win32 {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::filesystem::path ProgramFolder() {
-  wchar_t path[MAX_PATH];
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return std::filesystem::path(path).parent_path();
-}
-
 const Bytes& StandIn() {
-  static const Bytes bytes = [] {
-    std::ifstream in(ProgramFolder() / "gk_memory_standin.dll", std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }();
+  static const Bytes bytes = ReadBesideProgram("gk_memory_standin.dll");
   return bytes;
 }
 

@@ -6,14 +6,13 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "backends/win32/memory/memory_module.h"
+#include "dll_beside_program.h"
 #include "backends/win32/memory/pe_image.h"
 
 namespace gk::win32 {
@@ -21,17 +20,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::filesystem::path ProgramFolder() {
-  wchar_t path[MAX_PATH];
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return std::filesystem::path(path).parent_path();
-}
-
 const Bytes& TestDll() {
-  static const Bytes bytes = [] {
-    std::ifstream in(ProgramFolder() / "gk_memory_test.dll", std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }();
+  static const Bytes bytes = ReadBesideProgram("gk_memory_test.dll");
   return bytes;
 }
 

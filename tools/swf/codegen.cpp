@@ -424,16 +424,25 @@ class Generator {
   // the function object.
   void EmitFunction(const Expr& f, const std::string& name) {
     size_t handle = FBuilder.BeginFunction(name, f.names);
-    auto savedTargets = std::move(FTargets);
-    auto savedLabels = TakeLabels();
-    int savedTries = std::exchange(FTries, 0);
-    FTargets.clear();
-    ++functionDepth_;
-    EmitBody(f.body);
-    --functionDepth_;
-    FTries = savedTries;
-    FTargets = std::move(savedTargets);
-    FPendingLabels = std::move(savedLabels);
+    {
+      // The function's body has jump targets of its own; the enclosing ones come back however
+      // the body ends, an error included, so the statements around it find theirs.
+      struct Saved {
+        Generator& g;
+        std::vector<Target> targets = std::move(g.FTargets);
+        std::vector<std::string> labels = g.TakeLabels();
+        int tries = std::exchange(g.FTries, 0);
+        ~Saved() {
+          --g.functionDepth_;
+          g.FTries = tries;
+          g.FTargets = std::move(targets);
+          g.FPendingLabels = std::move(labels);
+        }
+      } saved{*this};
+      FTargets.clear();
+      ++functionDepth_;
+      EmitBody(f.body);
+    }
     FBuilder.SetLine(f.line);
     FBuilder.EndFunction(handle);
   }

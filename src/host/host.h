@@ -111,7 +111,7 @@ class HostBuilder {
   HostBuilder(HostBuilder&&) noexcept;
   HostBuilder& operator=(HostBuilder&&) noexcept;
 
-  // The backend: the simulated desktop, the Linux desktop, later Win32.
+  // The backend: the simulated desktop, the Linux desktop or the Windows desktop.
   HostBuilder& WithPlatform(std::unique_ptr<Platform> platform);
   // The folder movie paths and "Glimmerkit.ini" are relative to; the running executable's
   // folder unless given.

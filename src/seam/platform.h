@@ -1,5 +1,6 @@
 #pragma once
-// The backend chosen once at start-up: the simulated desktop, the Linux desktop, later Win32.
+// The backend chosen once at start-up: the simulated desktop, the Linux desktop or the Windows
+// desktop.
 // Bridge, commands and host reach platform services only through this seam.
 #include <cstdint>
 #include <memory>

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_wait.h"
+#include "support/glib_wait.h"
 #include "flash_view.h"
 #include "test_movies.h"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start to the first request of the Windows program under wine64: glimmerkit.exe packed with
-# the fake player library and a skin script (tests/win32/program/pack_fake_program.sh), started
+# the fake player library and a skin script (tests/backends/win32/program/pack_fake_program.sh), started
 # STARTS times on this display; each start is timed from launch until the skin's first request
 # shows in --trace. Prints the median and the slowest beside the goal.
 #   bench/win32/program_start.sh WINDOWS_BUILD [STARTS]   (run on a display: scripts/with-display)
@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root="$here/../.."
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$root/tests/win32/program/pack_fake_program.sh" "$build/glimmerkit.exe" "$build/gkpack.exe" \
+"$root/tests/backends/win32/program/pack_fake_program.sh" "$build/glimmerkit.exe" "$build/gkpack.exe" \
   "$build/win32-player/gk_fake_flash.dll" x86_64-w64-mingw32-strip "$work/glimmerkit.exe"
 export GK_WINEPREFIX="$build/wine-bench"
 # The prefix is made, and Wine's server and desktop run, before the timing starts: a user's

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gtk/screen_reads.h"
+#include "backends/gtk/player/screen_reads.h"
 
 namespace gk::desktop_test {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_wait.h"
+#include "support/glib_wait.h"
 #include "bridge_methods.h"
 #include "flash_view.h"
 #include "resource_table.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "desktop_probe.h"
-#include "storage/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace gk::desktop_test {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "desktop_probe.h"
-#include "storage/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace gk::desktop_test {
 namespace {

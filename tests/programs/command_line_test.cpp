@@ -9,7 +9,7 @@
 #include "pack_builder.h"
 #include "programs/command_line.h"
 #include "programs/source_movies.h"
-#include "storage/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace gk::program {
 namespace {

@@ -12,7 +12,7 @@
 #include "event_pump.h"
 #include "programs/file_watch.h"
 #include "seam/gui_loop.h"
-#include "storage/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace gk::program {
 namespace {

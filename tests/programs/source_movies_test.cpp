@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "programs/source_movies.h"
-#include "storage/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace gk::program {
 namespace {

@@ -12,7 +12,7 @@
 #include "host/host.h"
 #include "seam/platform.h"
 #include "backends/sim/sim_platform.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace gk {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_wait.h"
+#include "support/glib_wait.h"
 #include "flash_view.h"
 #include "screen_reads.h"
 #include "test_movies.h"

@@ -12,9 +12,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "../bridge/bridge_fixture.h"
+#include "bridge/bridge_fixture.h"
 #include "host/net_settings.h"
-#include "loopback_server.h"
+#include "net/loopback_server.h"
 #include "util/paths.h"
 
 namespace gk::testing {

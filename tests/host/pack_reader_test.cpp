@@ -16,7 +16,7 @@
 #include "seam/platform.h"
 #include "backends/sim/sim_platform.h"
 #include "backends/sim/sim_player.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "util/trace.h"
 
 namespace gk {

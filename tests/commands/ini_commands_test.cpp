@@ -8,7 +8,7 @@
 
 #include "bridge/bridge_fixture.h"
 #include "util/paths.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace gk {
 namespace {

@@ -23,8 +23,8 @@
 #include "fake_movies.h"
 
 using Clock = std::chrono::steady_clock;
-using gk::win32::test::Invoke;
-using gk::win32::test::Script;
+using gk::test::Invoke;
+using gk::test::Script;
 
 namespace {
 
@@ -77,7 +77,7 @@ double UpdateLayeredWindowMicros(::HWND window, int width, int height) {
 int main() {
   ::OleInitialize(nullptr);
   {
-    auto source = gk::win32::FlashPlayerSource::FromFile(gk::win32::test::FakeFlashPath());
+    auto source = gk::win32::FlashPlayerSource::FromFile(gk::test::FakeFlashPath());
     gk::TTransparentFlashPlayerControl control(gk::win32::CreateFlashPlayer(source));
     control.OnFlashCall = [](const std::string&) -> std::optional<std::string> { return "<number>300</number>"; };
 
@@ -90,11 +90,11 @@ int main() {
     Report("host -> movie round trip (CallFunction)", MedianMicros([&] { control.CallFunction(Invoke("Echo")); }), 50);
     Report("CallFunction calling the host back", MedianMicros([&] { control.CallFunction(Invoke("Ask")); }), 150);
 
-    gk::win32::test::FormWindow form(100, 100, 426, 364, true);
+    gk::test::FormWindow form(100, 100, 426, 364, true);
     control.SetMakeParentTransparent(true);
     control.Backend().Place(gk::win32::FromNative(form.Handle()), 0, 0, 426, 364, true);
     control.LoadMovieFromStream(Script("rect 40 40 200 100 ff00ff00\nrect 60 60 50 50 80336699\n"));
-    gk::win32::test::PumpMessages();
+    gk::test::PumpMessages();
     Report("transparent repaint, 426 x 364",
            MedianMicros(
                [&] {

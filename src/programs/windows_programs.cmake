@@ -1,7 +1,7 @@
 # The Windows programs: glimmerkit.exe on the Win32 desktop, with the bridge movie, the icon and
 # the manifest as resources (src/resources/windows/).
 if(NOT TARGET gk_win32)
-  return()
+  message(FATAL_ERROR "the Windows program needs the Windows backend (gk_win32, src/backends/win32/)")
 endif()
 set(GK_RESOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/resources/windows)
 set(GK_BRIDGE_SWF ${CMAKE_BINARY_DIR}/bridge.swf)

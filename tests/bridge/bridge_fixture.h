@@ -14,23 +14,12 @@
 #include "commands/command_table.h"
 #include "host/host.h"
 #include "protocol/external_interface.h"
-#include "protocol/external_interface.h"
 #include "seam/gui_loop.h"
 #include "seam/platform.h"
+#include "support/requests.h"
 #include "util/trace.h"
 
-namespace gk::testing {
-
-// An argument element as the player encodes it.
-inline std::string Str(std::string_view text) { return EncodeString(text); }
-inline std::string Num(std::string_view n) { return EncodeNumberText(n); }
-
-// A call of the movie, with its arguments encoded.
-inline std::string Invoke(std::string_view name, const std::vector<std::string>& args = {}) {
-  std::string encoded;
-  for (const auto& a : args) encoded += a;
-  return EncodeInvoke(name, encoded);
-}
+namespace gk::test {
 
 class BridgeTest : public ::testing::Test {
  protected:
@@ -71,4 +60,4 @@ class BridgeTest : public ::testing::Test {
   std::vector<std::string> errors;
 };
 
-}  // namespace gk::testing
+}  // namespace gk::test

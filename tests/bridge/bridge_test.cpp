@@ -1,5 +1,3 @@
-#include <pugixml.hpp>
-
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -7,8 +5,9 @@
 #include "bridge_fixture.h"
 #include "commands/command_table.h"
 #include "protocol/external_interface.h"
+#include "support/callbacks.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -227,9 +226,7 @@ TEST_F(BridgeTest, CallbackRequestsEscapeTheNameAndCarryEveryCharacter) {
     bridge->FireRClick();
     ASSERT_EQ(Movie().Callbacks().size(), 1u);
     const std::string& request = Movie().Callbacks()[0];
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(request.c_str())) << request;
-    EXPECT_EQ(std::string(doc.document_element().attribute("name").value()), c.name);
+    EXPECT_EQ(DecodeCallback(request).name, c.name) << request;
   }
 }
 
@@ -357,4 +354,4 @@ TEST_F(BridgeTest, MalformedRequestsAreDroppedWithoutReply) {
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

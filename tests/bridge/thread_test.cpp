@@ -9,7 +9,7 @@
 #include "bridge_fixture.h"
 #include "seam/thread.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -121,4 +121,4 @@ TEST_F(BridgeTest, WhatAThreadThrowsEndsItsBodyAndReachesTheTraceAsAnError) {
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

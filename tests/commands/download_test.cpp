@@ -9,7 +9,7 @@
 #include "commands/block_plan.h"
 #include "net_fixture.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 using ::testing::Each;
@@ -576,4 +576,4 @@ TEST_F(DownloadTest, TwoDownloadsToOneTargetEachWriteAFileOfTheirOwnAndTheLastIn
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

@@ -9,7 +9,7 @@
 #include "net_fixture.h"
 #include "util/text.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 using HttpGetTest = NetTest;
@@ -127,4 +127,4 @@ TEST_F(HttpGetTest, WrongArgumentCountsFetchNothingAndAnswerNothing) {
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

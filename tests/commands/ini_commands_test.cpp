@@ -12,11 +12,11 @@
 
 namespace gk {
 namespace {
-using testing::Invoke;
-using testing::Num;
-using testing::Str;
+using test::Invoke;
+using test::Num;
+using test::Str;
 
-class IniCommandsTest : public testing::BridgeTest {
+class IniCommandsTest : public test::BridgeTest {
  protected:
   HostBuilder Builder() override { return InFolder(dir.Path()); }
   HostBuilder InFolder(const std::string& folder) {
@@ -24,7 +24,7 @@ class IniCommandsTest : public testing::BridgeTest {
     builder.WithFolder(folder);
     return builder;
   }
-  testing::TempFolder dir;
+  test::TempFolder dir;
 };
 
 struct WriteCase {

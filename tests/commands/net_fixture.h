@@ -8,16 +8,17 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <pugixml.hpp>
 #include <thread>
-#include <unistd.h>
 
 #include "bridge/bridge_fixture.h"
 #include "host/net_settings.h"
 #include "net/loopback_server.h"
+#include "support/callbacks.h"
+#include "support/temp_folder.h"
+#include "support/wait.h"
 #include "util/paths.h"
 
-namespace gk::testing {
+namespace gk::test {
 
 // One progress report as the movie function receives it.
 struct Report {
@@ -34,11 +35,6 @@ inline std::ostream& operator<<(std::ostream& os, const Report& r) {
 class NetTest : public BridgeTest {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    folder = std::filesystem::temp_directory_path() /
-             ("gk-net-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     BridgeTest::SetUp();
     NetSettings& s = host->NetSettings();
     s.pollInterval = std::chrono::milliseconds(10);
@@ -61,11 +57,6 @@ class NetTest : public BridgeTest {
     release = true;
     BridgeTest::TearDown();  // the bridge stops its downloads before the server goes
     server.Stop();
-    std::error_code ignored;  // read-only files too, which Windows does not remove
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder, ignored))
-      std::filesystem::permissions(e.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
-                                   ignored);
-    std::filesystem::remove_all(folder);
   }
 
   static int TimeScale() {
@@ -84,31 +75,22 @@ class NetTest : public BridgeTest {
   bool WaitForDownloads(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     return PumpUntil([this] { return bridge->FDownManagers.empty(); }, limit);
   }
+  // Runs the GUI loop until done() or the limit.
   static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    auto until = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      GuiLoop::ProcessMessages();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > until) return false;
+    GuiLoop::ProcessMessages();
+    return WaitUntil(done, static_cast<int>(limit.count()), [] {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+      GuiLoop::ProcessMessages();
+    });
   }
 
   // The progress reports sent to the movie function `name`, in order.
   std::vector<Report> Reports(const std::string& name = "onProgress") {
     std::vector<Report> out;
-    for (const std::string& request : Movie().Callbacks()) {
-      pugi::xml_document doc;
-      doc.load_string(request.c_str());
-      pugi::xml_node invoke = doc.child("invoke");
-      if (std::string(invoke.attribute("name").value()) != name) continue;
-      pugi::xml_node arg = invoke.child("arguments").first_child();
-      Report r;
-      r.url = arg.child_value();
-      r.total = std::atoll(arg.next_sibling().child_value());
-      r.done = std::atoll(arg.next_sibling().next_sibling().child_value());
-      EXPECT_STREQ(arg.name(), "string");
-      out.push_back(r);
+    for (const Request& call : CallbacksTo(Movie().Callbacks(), name)) {
+      const Arguments& args = call.arguments;
+      EXPECT_EQ(args.Kind(0), "string");
+      out.push_back({args.Text(0), std::atoll(args.Text(1).c_str()), std::atoll(args.Text(2).c_str())});
     }
     return out;
   }
@@ -129,9 +111,10 @@ class NetTest : public BridgeTest {
   }
 
   LoopbackServer server;
-  std::filesystem::path folder;
+  TempFolder temp;
+  const std::filesystem::path& folder = temp.Dir();
   // Server handlers that hold a connection open wait for this; set when the test ends.
   std::atomic<bool> release{false};
 };
 
-}  // namespace gk::testing
+}  // namespace gk::test

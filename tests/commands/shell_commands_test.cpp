@@ -9,13 +9,13 @@
 
 namespace gk {
 namespace {
-using testing::Invoke;
-using testing::Str;
+using test::Invoke;
+using test::Str;
 
 constexpr char kOutOfMemory[] = "内存不足，无法浏览网页。";
 constexpr char kFailed[] = "打开网页失败！";
 
-class ShellCommandsTest : public testing::BridgeTest {
+class ShellCommandsTest : public test::BridgeTest {
  protected:
   void SetUp() override {
     BridgeTest::SetUp();

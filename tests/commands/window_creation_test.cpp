@@ -1,6 +1,6 @@
 #include "host/host_fixture.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -128,4 +128,4 @@ TEST_F(HostTest, AWindowWhoseBridgeMovieIsMissingIsNotMadeAndLeavesNoTrace) {
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

@@ -1,6 +1,6 @@
 #include "host/host_fixture.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 using ::testing::IsEmpty;
@@ -79,4 +79,4 @@ TEST_F(HostTest, ScreenAndWorkAreaLeaveOutTheTaskbar) {
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

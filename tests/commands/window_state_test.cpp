@@ -1,6 +1,6 @@
 #include "host/host_fixture.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -194,9 +194,9 @@ TEST_F(HostTest, AReloadedBareWindowPlaysInANewControlThatTheBridgeServes) {
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 // Each later call of the movie runs the GUI loop while it is in progress (as a modal box would).
@@ -231,4 +231,4 @@ TEST_F(HostTest, ABareWindowKeepsItsOldControlUntilTheCallThatRanTheReloadEnds) 
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

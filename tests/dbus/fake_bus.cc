@@ -5,15 +5,7 @@
 #include <condition_variable>
 #include <stdexcept>
 
-namespace gk::dbus_test {
-
-bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
-  }
-  return done();
-}
+namespace gk::test {
 
 GVariant* Call(GDBusConnection* bus, const std::string& name, const std::string& path, const std::string& iface,
                const std::string& method, GVariant* params, std::string* error) {
@@ -131,4 +123,4 @@ void UnownName(BusThread& thread, unsigned owner) {
   thread.Run([owner] { g_bus_unown_name(owner); });
 }
 
-}  // namespace gk::dbus_test
+}  // namespace gk::test

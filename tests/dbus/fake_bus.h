@@ -11,10 +11,9 @@
 #include <string>
 #include <thread>
 
-namespace gk::dbus_test {
+#include "support/glib_wait.h"
 
-// Runs the calling thread's GLib loop until done() or the time-out; returns done().
-bool RunUntil(const std::function<bool()>& done, int timeout_ms = 10000);
+namespace gk::test {
 
 // A bus call from the test that lets the calling thread's loop run meanwhile (the callee may be
 // served by it). Gives the reply or null, with the error's message in error.
@@ -46,4 +45,4 @@ class BusThread {
 bool OwnName(BusThread& thread, const std::string& name, unsigned* owner);
 void UnownName(BusThread& thread, unsigned owner);
 
-}  // namespace gk::dbus_test
+}  // namespace gk::test

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace gk::dbus_test {
+namespace gk::test {
 namespace {
 
 constexpr const char* kXml = R"xml(<node>
@@ -185,4 +185,4 @@ GVariant* FakeShortcutsPortal::Property(GDBusConnection*, const char*, const cha
   return g_variant_new_uint32(1);
 }
 
-}  // namespace gk::dbus_test
+}  // namespace gk::test

@@ -11,7 +11,7 @@
 
 #include "dbus/fake_bus.h"
 
-namespace gk::dbus_test {
+namespace gk::test {
 
 class FakeShortcutsPortal {
  public:
@@ -48,4 +48,4 @@ class FakeShortcutsPortal {
   std::vector<Shortcut> FBound;
 };
 
-}  // namespace gk::dbus_test
+}  // namespace gk::test

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace gk::dbus_test {
+namespace gk::test {
 namespace {
 
 constexpr const char* kWatcherXml = R"xml(<node>
@@ -193,4 +193,4 @@ int FakeTrayHost::LayoutUpdates() {
   return FLayoutUpdates;
 }
 
-}  // namespace gk::dbus_test
+}  // namespace gk::test

@@ -11,7 +11,7 @@
 
 #include "dbus/fake_bus.h"
 
-namespace gk::dbus_test {
+namespace gk::test {
 
 class FakeStatusNotifierWatcher {
  public:
@@ -67,4 +67,4 @@ class FakeTrayHost {
   int FLayoutUpdates = 0;
 };
 
-}  // namespace gk::dbus_test
+}  // namespace gk::test

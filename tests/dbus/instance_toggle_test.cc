@@ -8,7 +8,7 @@
 #include "backends/gtk/instance_toggle.h"
 #include "dbus/fake_bus.h"
 
-namespace gk::dbus_test {
+namespace gk::test {
 namespace {
 
 using gtk::InstanceBusName;
@@ -94,4 +94,4 @@ TEST(InstanceToggle, ASecondInstanceOfTheFolderLeavesTheNameToTheFirst) {
 }
 
 }  // namespace
-}  // namespace gk::dbus_test
+}  // namespace gk::test

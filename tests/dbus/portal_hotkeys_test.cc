@@ -15,7 +15,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-namespace gk::dbus_test {
+namespace gk::test {
 namespace {
 
 using gtk::PortalHotkeys;
@@ -125,4 +125,4 @@ TEST(PortalHotkeys, AKeyAnotherProgramHoldsIsRefusedNotFatal) {
 }
 
 }  // namespace
-}  // namespace gk::dbus_test
+}  // namespace gk::test

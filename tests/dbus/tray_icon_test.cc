@@ -12,7 +12,7 @@
 #include "dbus/fake_tray.h"
 #include "seam/gui_loop.h"
 
-namespace gk::dbus_test {
+namespace gk::test {
 namespace {
 
 using gtk::DesktopTrayIcon;
@@ -248,4 +248,4 @@ TEST(TrayIcon, AForcedItemRegistersAgainWithARestartedWatcher) {
 }
 
 }  // namespace
-}  // namespace gk::dbus_test
+}  // namespace gk::test

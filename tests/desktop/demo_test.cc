@@ -10,16 +10,16 @@
 #include "desktop_probe.h"
 #include "support/temp_folder.h"
 
-namespace gk::desktop_test {
+namespace gk::test {
 namespace {
 
 // The demo's INI file as text (it is written in the Chinese ANSI code page, GBK).
-std::string DemoIni(const testing::TempFolder& folder) {
+std::string DemoIni(const test::TempFolder& folder) {
   return Shell("iconv -f GBK -t UTF-8 '" + folder / "demo.ini" + "' 2>/dev/null");
 }
 
 TEST(DemoGadget, ANoteKeepsTheEnglishAndChineseTypedIntoItAcrossARestart) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   for (const char* movie : {"skin.swf", "demo_note.swf"}) {
     std::filesystem::copy_file(std::string(GK_DEMO_MOVIES "/") + movie, folder / movie);
   }
@@ -63,4 +63,4 @@ TEST(DemoGadget, ANoteKeepsTheEnglishAndChineseTypedIntoItAcrossARestart) {
 }
 
 }  // namespace
-}  // namespace gk::desktop_test
+}  // namespace gk::test

@@ -20,7 +20,7 @@
 
 extern char** environ;
 
-namespace gk::desktop_test {
+namespace gk::test {
 namespace fs = std::filesystem;
 
 std::string Shell(const std::string& command, int* status) {
@@ -33,15 +33,6 @@ std::string Shell(const std::string& command, int* status) {
   int s = pclose(p);
   if (status) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
   return out;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeout_ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
 }
 
 unsigned long WaitForWindow(HostProcess& host, const std::string& title) {
@@ -240,4 +231,4 @@ Point Size(unsigned long window) {
 
 }  // namespace x11
 
-}  // namespace gk::desktop_test
+}  // namespace gk::test

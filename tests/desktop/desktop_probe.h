@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "backends/gtk/player/screen_reads.h"
+#include "support/wait.h"
 
-namespace gk::desktop_test {
+namespace gk::test {
 
 // Runs a shell command; returns its standard output. status receives the exit status.
 std::string Shell(const std::string& command, int* status = nullptr);
-
-// Polls done() every 50 ms until it holds or the time-out passes; returns done().
-bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 30000);
 
 // How the program is started: what its folder holds besides its executable and the player's
 // files, and what it is told.
@@ -85,4 +83,4 @@ using test::ScreenPixel;
 using test::Blend;
 using test::Near;
 
-}  // namespace gk::desktop_test
+}  // namespace gk::test

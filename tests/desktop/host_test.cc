@@ -16,7 +16,7 @@
 #include "desktop_probe.h"
 #include "support/temp_folder.h"
 
-namespace gk::desktop_test {
+namespace gk::test {
 namespace {
 
 constexpr int kLeft = 100, kTop = 100;          // where the skin puts its window
@@ -204,7 +204,7 @@ TEST(DesktopStart, AProgramWhosePlayerCannotStartTriesAgainAndThenSaysSo) {
 TEST(DesktopStart, ASkinNamedOnTheCommandLineKeepsItsIniFilesInTheFolderGiven) {
   // The program's folder is read-only and the skin sits in a folder of its own: the INI file it
   // writes on its first frame belongs in the folder --folder names, and nowhere else.
-  testing::TempFolder chosen, skins;
+  test::TempFolder chosen, skins;
   std::filesystem::copy_file(GK_TEST_MOVIES "/ini_skin.swf", skins / "ini_skin.swf");
   HostProcess host({.arguments = {"--folder", chosen.Path(), skins / "ini_skin.swf"}, .read_only = true});
   ASSERT_TRUE(WaitUntil(
@@ -219,4 +219,4 @@ TEST(DesktopStart, ASkinNamedOnTheCommandLineKeepsItsIniFilesInTheFolderGiven) {
 }
 
 }  // namespace
-}  // namespace gk::desktop_test
+}  // namespace gk::test

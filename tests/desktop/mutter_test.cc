@@ -13,10 +13,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace gk::desktop_test {
+namespace gk::test {
 namespace {
 
-using dbus_test::FakeShortcutsPortal;
+using test::FakeShortcutsPortal;
 
 constexpr int kLeft = 100, kTop = 100;
 
@@ -74,7 +74,7 @@ TEST(UnderMutter, TheMainWindowIsOnTopOffTheTaskbarPlacedTransparentAndTheHotkey
 
   // The hotkey through the portal: the first activation hides the windows, the second shows the
   // main window again.
-  ASSERT_TRUE(dbus_test::RunUntil([&] { return portal.Bound().size() == 1; })) << host.Log();
+  ASSERT_TRUE(test::RunUntil([&] { return portal.Bound().size() == 1; })) << host.Log();
   EXPECT_EQ(portal.Bound()[0].PreferredTrigger, "CTRL+F1");
   portal.Activate(portal.Bound()[0].Id);
   EXPECT_TRUE(WaitUntil([&] { return !x11::Viewable(window); }, 10000));
@@ -84,4 +84,4 @@ TEST(UnderMutter, TheMainWindowIsOnTopOffTheTaskbarPlacedTransparentAndTheHotkey
 }
 
 }  // namespace
-}  // namespace gk::desktop_test
+}  // namespace gk::test

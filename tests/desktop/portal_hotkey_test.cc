@@ -8,17 +8,17 @@
 #include "dbus/fake_portal.h"
 #include "desktop_probe.h"
 
-namespace gk::desktop_test {
+namespace gk::test {
 namespace {
 
-using dbus_test::FakeShortcutsPortal;
+using test::FakeShortcutsPortal;
 
 TEST(PortalHotkey, EachActivationTogglesTheWindows) {
   FakeShortcutsPortal portal(FakeShortcutsPortal::Mode::Binds);
   HostProcess host(GK_TEST_MOVIES "/tray_skin.swf");
   const unsigned long window = WaitForWindow(host, "ready");
   ASSERT_NE(window, 0u) << host.Log();
-  ASSERT_TRUE(dbus_test::RunUntil([&] { return portal.Bound().size() == 1; })) << host.Log();
+  ASSERT_TRUE(test::RunUntil([&] { return portal.Bound().size() == 1; })) << host.Log();
   const auto shortcut = portal.Bound()[0];
   EXPECT_EQ(shortcut.PreferredTrigger, "CTRL+F1");
 
@@ -30,4 +30,4 @@ TEST(PortalHotkey, EachActivationTogglesTheWindows) {
 }
 
 }  // namespace
-}  // namespace gk::desktop_test
+}  // namespace gk::test

@@ -13,18 +13,18 @@
 #include "dbus/fake_tray.h"
 #include "desktop_probe.h"
 
-namespace gk::desktop_test {
+namespace gk::test {
 namespace {
 
-using dbus_test::FakeStatusNotifierWatcher;
-using dbus_test::FakeTrayHost;
+using test::FakeStatusNotifierWatcher;
+using test::FakeTrayHost;
 
 TEST(StatusNotifierTray, ThePanelsClicksAndPicksReachTheSkin) {
   FakeStatusNotifierWatcher watcher(true);
   HostProcess host(GK_TEST_MOVIES "/tray_skin.swf");
   const unsigned long window = WaitForWindow(host, "ready");
   ASSERT_NE(window, 0u) << host.Log();
-  ASSERT_TRUE(dbus_test::RunUntil([&] { return !watcher.Items().empty(); })) << "no item registered\n" << host.Log();
+  ASSERT_TRUE(test::RunUntil([&] { return !watcher.Items().empty(); })) << "no item registered\n" << host.Log();
   FakeTrayHost panel(watcher.Items()[0]);
   auto titleBecomes = [&](const std::string& title) {
     return WaitUntil([&] { return x11::Title(window) == title; }, 10000);
@@ -73,7 +73,7 @@ TEST(StatusNotifierTray, ThePanelsClicksAndPicksReachTheSkin) {
 
   // The item's function took the menu away: the item registers anew without a menu, so the
   // panel asks for a context menu, and that right click is the skin's to hear.
-  ASSERT_TRUE(dbus_test::RunUntil([&] { return watcher.Items().size() == 2; })) << host.Log();
+  ASSERT_TRUE(test::RunUntil([&] { return watcher.Items().size() == 2; })) << host.Log();
   FakeTrayHost bare(watcher.Items()[1]);
   GVariant* menu = bare.ItemProperty("Menu");
   ASSERT_TRUE(menu);
@@ -108,4 +108,4 @@ TEST(StatusNotifierTray, WithNoHostTheXEmbedIconServes) {
 }
 
 }  // namespace
-}  // namespace gk::desktop_test
+}  // namespace gk::test

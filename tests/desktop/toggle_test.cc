@@ -7,7 +7,7 @@
 
 #include "desktop_probe.h"
 
-namespace gk::desktop_test {
+namespace gk::test {
 namespace {
 
 TEST(Toggle, FlipsTheWindowsOfTheInstanceOfTheSameFolder) {
@@ -35,4 +35,4 @@ TEST(Toggle, FlipsTheWindowsOfTheInstanceOfTheSameFolder) {
 }
 
 }  // namespace
-}  // namespace gk::desktop_test
+}  // namespace gk::test

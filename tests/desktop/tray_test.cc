@@ -11,7 +11,7 @@
 
 #include "desktop_probe.h"
 
-namespace gk::desktop_test {
+namespace gk::test {
 namespace {
 
 class Tray : public ::testing::Test {
@@ -89,4 +89,4 @@ TEST_F(Tray, ClicksOnTheIconAndItsMenuReachTheSkin) {
 }
 
 }  // namespace
-}  // namespace gk::desktop_test
+}  // namespace gk::test

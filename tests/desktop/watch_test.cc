@@ -12,7 +12,7 @@
 #include "desktop_probe.h"
 #include "support/temp_folder.h"
 
-namespace gk::desktop_test {
+namespace gk::test {
 namespace {
 
 constexpr int kLeft = 150, kTop = 300;  // where every version puts its window
@@ -31,13 +31,13 @@ std::string Skin(const std::string& version) {
 }
 
 // As most editors save: a temporary file beside it, renamed over it.
-void SaveByRename(const testing::TempFolder& dir, const std::string& name, const std::string& text) {
+void SaveByRename(const test::TempFolder& dir, const std::string& name, const std::string& text) {
   dir.Write(name + ".tmp", text);
   ASSERT_EQ(std::rename((dir / (name + ".tmp")).c_str(), (dir / name).c_str()), 0);
 }
 
 // As others do: the file truncated, then written in two parts.
-void SaveInPlace(const testing::TempFolder& dir, const std::string& name, const std::string& text) {
+void SaveInPlace(const test::TempFolder& dir, const std::string& name, const std::string& text) {
   std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
   out << std::flush;
   out << text.substr(0, text.size() / 2) << std::flush;
@@ -52,7 +52,7 @@ unsigned long WindowTitled(pid_t pid, const std::string& start) {
 }
 
 TEST(DesktopWatch, SavesOfTheSourcePlayInTheSameWindowAndABrokenOneShowsItsError) {
-  testing::TempFolder skins;
+  test::TempFolder skins;
   skins.Write("skin.as", Skin("version 1"));
   HostProcess host({.arguments = {"--watch", skins / "skin.as"}});
   const unsigned long window = WaitForWindow(host, "version 1");
@@ -98,7 +98,7 @@ TEST(DesktopWatch, SavesOfTheSourcePlayInTheSameWindowAndABrokenOneShowsItsError
 }
 
 TEST(DesktopWatch, ASourceThatDoesNotCompileEndsTheProgramBeforeAnyWindow) {
-  testing::TempFolder skins;
+  test::TempFolder skins;
   skins.Write("skin.as", "GK.SetTitle(\"never\");\nvar = 1;\n");
   int status = -1;
   const std::string out = Shell(std::string(GK_PROGRAM) + " --watch " + (skins / "skin.as") + " 2>&1", &status);
@@ -107,4 +107,4 @@ TEST(DesktopWatch, ASourceThatDoesNotCompileEndsTheProgramBeforeAnyWindow) {
 }
 
 }  // namespace
-}  // namespace gk::desktop_test
+}  // namespace gk::test

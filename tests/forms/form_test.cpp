@@ -9,7 +9,7 @@
 #include "seam/platform.h"
 #include "backends/sim/sim_platform.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 class FreedForm : public TForm {
@@ -173,4 +173,4 @@ TEST_F(FormTest, WindowStatesKeepTheNormalBoundsAndMaximiseToTheWorkArea) {
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -23,26 +21,14 @@
 #include "host/main_form.h"
 #include "host/transparent_flash_form.h"
 #include "protocol/external_interface.h"
-#include "protocol/external_interface.h"
 #include "seam/gui_loop.h"
 #include "seam/platform.h"
+#include "support/requests.h"
+#include "support/temp_folder.h"
 #include "util/paths.h"
 #include "util/trace.h"
 
-namespace gk::testing {
-
-// Argument elements as the player encodes them.
-inline std::string Str(std::string_view text) { return EncodeString(text); }
-inline std::string Num(std::string_view n) { return EncodeNumberText(n); }
-inline const std::string kTrue = EncodeBool(true);
-inline const std::string kFalse = EncodeBool(false);
-
-// A call of the movie, with its arguments encoded.
-inline std::string Invoke(std::string_view name, const std::vector<std::string>& args = {}) {
-  std::string encoded;
-  for (const auto& a : args) encoded += a;
-  return EncodeInvoke(name, encoded);
-}
+namespace gk::test {
 
 inline const std::vector<std::uint8_t>& FakeBridgeMovie() {
   static const std::vector<std::uint8_t> bytes = {'F', 'W', 'S', 8, 1, 2, 3};
@@ -52,19 +38,11 @@ inline const std::vector<std::uint8_t>& FakeBridgeMovie() {
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    exeFolder =
-        std::filesystem::temp_directory_path() / ("gk-host-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(exeFolder);
     host = Builder().Build();
     if (StartsHost()) host->Start();
   }
 
-  void TearDown() override {
-    host.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(exeFolder, ec);
-  }
+  void TearDown() override { host.reset(); }
 
   // What the fixture's host is made of: the simulated desktop, the temporary folder, a bridge
   // movie resource of its own (while bridgeMovieMissing is false), the errors of the trace
@@ -126,10 +104,11 @@ class HostTest : public ::testing::Test {
   std::string Exe(const std::string& relative) { return ExeFolder() + relative; }
   const sim::SimWindow& Native(TForm& form) { return *Desk().Window(form.Handle()); }
 
-  std::filesystem::path exeFolder;
+  TempFolder folder;
+  const std::filesystem::path& exeFolder = folder.Dir();
   std::vector<std::string> errors;
   bool bridgeMovieMissing = false;
   std::unique_ptr<Host> host;
 };
 
-}  // namespace gk::testing
+}  // namespace gk::test

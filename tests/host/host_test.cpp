@@ -1,7 +1,7 @@
 // The host as a whole: one at a time, made by its builder, and nothing of it left once it is gone.
 #include "host_fixture.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 using ::testing::IsEmpty;
@@ -60,4 +60,4 @@ TEST_F(HostTest, TheNextHostStartsAfresh) {
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 constexpr unsigned kF1 = 0x70;
@@ -113,4 +113,4 @@ TEST_F(HotkeyTest, ACombinationHeldElsewhereFailsSilently) {
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

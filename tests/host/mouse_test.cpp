@@ -1,6 +1,6 @@
 #include "host_fixture.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -101,4 +101,4 @@ TEST_F(MouseTest, AFailingCallbackShowsTheErrorBoxLeavesNoCaptureAndSkipsEndDrag
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

@@ -65,7 +65,7 @@ class PackReaderTest : public ::testing::Test {
     loader.LoadMainMovie(control);
     return sim::SimPlayer::Of(control).LastStream();
   }
-  testing::TempFolder dir;
+  test::TempFolder dir;
   sim::SimPlatform* sim = nullptr;
   std::vector<std::string> errors;  // the errors of the trace
   std::unique_ptr<Host> host;

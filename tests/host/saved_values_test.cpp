@@ -9,11 +9,11 @@
 
 namespace gk {
 namespace {
-using testing::Invoke;
-using testing::Num;
-using testing::Str;
+using test::Invoke;
+using test::Num;
+using test::Str;
 
-class SavedValuesTest : public testing::BridgeTest {
+class SavedValuesTest : public test::BridgeTest {
  protected:
   void SetUp() override {
     BridgeTest::SetUp();

@@ -1,6 +1,6 @@
 #include "host_fixture.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -102,4 +102,4 @@ TEST_F(HostTest, ExitClosesTheProgramAndDestructionFreesEverySecondaryWindow) {
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

@@ -1,6 +1,6 @@
 #include "host_fixture.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -121,4 +121,4 @@ TEST_F(TrayMenuTest, PopMessageShowsNothingAndSetsNoReply) {
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

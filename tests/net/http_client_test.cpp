@@ -7,7 +7,7 @@
 
 #include "loopback_server.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 TEST(HttpClient, ADisconnectFromAnotherThreadEndsTheRequestAtOnceAndClosesTheClient) {
@@ -175,4 +175,4 @@ TEST(HttpClient, TheTotalAndStallLimitsEndARequestTheServerHolds) {
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

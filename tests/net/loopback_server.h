@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-namespace gk::testing {
+namespace gk::test {
 
 class LoopbackServer {
  public:
@@ -93,4 +93,4 @@ inline std::string Entity(std::size_t size, unsigned seed = 7) {
 // which ignores Range, or which answers a range of its own choosing, clears the parsed ranges.
 inline void IgnoreRange(const httplib::Request& req) { const_cast<httplib::Request&>(req).ranges.clear(); }
 
-}  // namespace gk::testing
+}  // namespace gk::test

@@ -76,7 +76,7 @@ class ResolveLaunchTest : public ::testing::Test {
   static Launch Resolve(const std::vector<std::string>& args) {
     return ResolveLaunch(ParseOptions(args), "/opt/gk/glimmerkit");
   }
-  testing::TempFolder dir;
+  test::TempFolder dir;
 };
 
 TEST_F(ResolveLaunchTest, WithoutArgumentsTheExecutableKeepsItsFolderAndPack) {

@@ -42,7 +42,7 @@ class FileWatchTest : public ::testing::Test {
     }
   }
 
-  testing::TempFolder dir;
+  test::TempFolder dir;
   std::vector<std::string> saved;
   std::unique_ptr<FileWatch> watch;
 };

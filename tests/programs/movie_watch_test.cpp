@@ -14,7 +14,7 @@
 namespace gk::program {
 namespace {
 
-using gk::testing::HostTest;
+using gk::test::HostTest;
 
 class RecordedWatch : public FileWatch {
  public:
@@ -72,7 +72,7 @@ TEST_F(MovieWatchTest, EveryFileAWindowPlaysIsWatchedAndItsSourceCompiled) {
 TEST_F(MovieWatchTest, ASaveReloadsTheWindowsThatPlayTheFileFromTheirFirstFrame) {
   const auto mainLoads = Loads(*MainForm()).size(), plainLoads = Loads(*plain).size();
   const std::vector<std::uint8_t> before = Player(*note).LastStream();
-  Player(*note).Deliver(gk::testing::Invoke("SetTitle", {gk::testing::Str("moved by the skin")}));
+  Player(*note).Deliver(gk::test::Invoke("SetTitle", {gk::test::Str("moved by the skin")}));
   Write("note.as", "GK.SetTitle(\"note, saved again\");\n");
   watch->Saved(Exe("note.as"));
   EXPECT_NE(Player(*note).LastStream(), before);

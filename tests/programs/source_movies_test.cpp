@@ -22,7 +22,7 @@ bool IsMovie(const std::optional<SourceMovies::Movie>& movie) {
 }
 
 TEST(SourceMovies, AMovieIsMadeFromItsSourceOnlyWhereTheMovieIsMissing) {
-  testing::TempFolder dir;
+  test::TempFolder dir;
   dir.Write("skin.as", kGood);
   dir.Write("note.as", kGood);
   dir.Write("Other.AS", kGood);
@@ -52,7 +52,7 @@ TEST(SourceMovies, AMovieIsMadeFromItsSourceOnlyWhereTheMovieIsMissing) {
 }
 
 TEST(SourceMovies, ASourceCompilesToTheMovieItsWindowsPlay) {
-  testing::TempFolder dir;
+  test::TempFolder dir;
   dir.Write("note.as", kGood);
   dir.Write("movie.swf", "FWS\x08 a movie");
   SourceMovies sources;
@@ -65,7 +65,7 @@ TEST(SourceMovies, ASourceCompilesToTheMovieItsWindowsPlay) {
 }
 
 TEST(SourceMovies, AnErrorIsToldAsTheCompilerTellsItAndLeavesTheLastMovie) {
-  testing::TempFolder dir;
+  test::TempFolder dir;
   const std::string source = dir / "skin.as";
   SourceMovies sources;
   std::vector<std::string> errors, compiled;

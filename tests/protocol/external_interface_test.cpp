@@ -3,7 +3,7 @@
 #include "protocol/external_interface.h"
 #include "protocol/xml_escape.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 std::string Call(const std::string& arguments) {
@@ -140,4 +140,4 @@ TEST(XmlEscapeTest, EscapesContentAndAttributes) {
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

@@ -16,7 +16,7 @@
 
 namespace gk {
 namespace {
-using testing::TempFolder;
+using test::TempFolder;
 
 class IniFileTest : public ::testing::Test {
  protected:

@@ -9,7 +9,8 @@
 #include <set>
 #include <stdexcept>
 
-namespace gk::swf::testing {
+namespace gk::test {
+using namespace swf;  // the tool chain under test
 
 Value Object::Get(const std::string& name) const {
   for (const Object* o = this; o; o = o->proto.get()) {
@@ -775,4 +776,4 @@ Machine::Outcome Machine::Run(const std::shared_ptr<const Code>& code, size_t st
   return {false, Undefined{}, i < actions.size() ? actions[i].offset : SIZE_MAX};
 }
 
-}  // namespace gk::swf::testing
+}  // namespace gk::test

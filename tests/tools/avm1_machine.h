@@ -14,7 +14,7 @@
 
 #include "swf/avm1_decoder.h"
 
-namespace gk::swf::testing {
+namespace gk::test {
 
 struct Object;
 using ObjectPtr = std::shared_ptr<Object>;
@@ -35,7 +35,7 @@ struct Scope {
 
 // One decoded action block; functions keep the block they were defined in.
 struct Code {
-  std::vector<Action> actions;
+  std::vector<swf::Action> actions;
   std::map<size_t, size_t> indexByOffset;
   size_t IndexAt(size_t offset) const;
 };
@@ -103,14 +103,14 @@ class Machine {
                 const Value& self);
   Outcome Run(const std::shared_ptr<const Code>& code, size_t start, size_t end, const std::shared_ptr<Scope>& scope,
               const Value& self, std::vector<Value>& stack);
-  Outcome RunTry(const std::shared_ptr<const Code>& code, const Action& a, const std::shared_ptr<Scope>& scope,
+  Outcome RunTry(const std::shared_ptr<const Code>& code, const swf::Action& a, const std::shared_ptr<Scope>& scope,
                  const Value& self, std::vector<Value>& stack);
   Value GetProperty(const Value& target, int index, const std::shared_ptr<Scope>& scope, const Value& self) const;
   ObjectPtr Target(const Value& target, const std::shared_ptr<Scope>& scope, const Value& self) const;
   Value GetVariable(const std::string& name, const std::shared_ptr<Scope>& scope, const Value& self) const;
   void SetVariable(const std::string& name, const Value& v, const std::shared_ptr<Scope>& scope);
   Value Construct(const Value& ctor, const std::vector<Value>& args);
-  ObjectPtr MakeFunction(const std::shared_ptr<const Code>& code, const Action& a,
+  ObjectPtr MakeFunction(const std::shared_ptr<const Code>& code, const swf::Action& a,
                          const std::shared_ptr<Scope>& scope) const;
 
   mutable std::vector<std::weak_ptr<Object>> FObjects;
@@ -124,4 +124,4 @@ class Machine {
   int FDepth = 0;
 };
 
-}  // namespace gk::swf::testing
+}  // namespace gk::test

@@ -13,7 +13,8 @@
 #include "resource_table.h"
 #include "swf/swf_reader.h"
 
-namespace gk::swf::testing {
+namespace gk::test {
+using namespace swf;  // the tool chain under test
 namespace {
 
 using bridge_methods::kMethods;
@@ -293,4 +294,4 @@ TEST(ResourceTable, FindsTheBridgeMovieIgnoringCaseAndRejectsUnknownNames) {
 }
 
 }  // namespace
-}  // namespace gk::swf::testing
+}  // namespace gk::test

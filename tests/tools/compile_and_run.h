@@ -7,16 +7,16 @@
 #include "swf/compiler.h"
 #include "swf/swf_reader.h"
 
-namespace gk::swf::testing {
+namespace gk::test {
 
-inline Bytes FrameScriptOf(const SwfFile& swf) {
-  for (const Tag& t : swf.tags)
-    if (t.code == tag::DoAction) return t.body;
+inline swf::Bytes FrameScriptOf(const swf::SwfFile& movie) {
+  for (const swf::Tag& t : movie.tags)
+    if (t.code == swf::tag::DoAction) return t.body;
   throw std::runtime_error("movie has no frame script");
 }
 
-inline Bytes ScriptOfCompiledMovie(const std::string& source) {
-  return FrameScriptOf(ReadSwf(CompileMovie(source, "t.as")));
+inline swf::Bytes ScriptOfCompiledMovie(const std::string& source) {
+  return FrameScriptOf(swf::ReadSwf(swf::CompileMovie(source, "t.as")));
 }
 
-}  // namespace gk::swf::testing
+}  // namespace gk::test

@@ -12,7 +12,8 @@
 #include "swf/disassembler.h"
 #include "swf/errors.h"
 
-namespace gk::swf::testing {
+namespace gk::test {
+using namespace swf;  // the tool chain under test
 namespace {
 
 struct RunCase {
@@ -283,4 +284,4 @@ TEST(CompilerConstructs, WarnsOfAMistypedGlobalFunction) {
 }
 
 }  // namespace
-}  // namespace gk::swf::testing
+}  // namespace gk::test

@@ -11,7 +11,8 @@
 #include "swf/errors.h"
 #include "swf/disassembler.h"
 
-namespace gk::swf::testing {
+namespace gk::test {
+using namespace swf;  // the tool chain under test
 namespace {
 
 std::string RunTraces(const std::string& source) {
@@ -307,4 +308,4 @@ TEST(Compiler, ByteCodeLimitsAreReportedAtTheirConstruct) {
 }
 
 }  // namespace
-}  // namespace gk::swf::testing
+}  // namespace gk::test

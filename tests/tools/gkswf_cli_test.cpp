@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/temp_folder.h"
 #include "swf/swf_reader.h"
 
 namespace {
@@ -17,13 +18,6 @@ namespace fs = std::filesystem;
 
 class GkswfCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    FDir = fs::temp_directory_path() / ("gkswf_cli_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(FDir);
-  }
-  void TearDown() override { fs::remove_all(FDir); }
-
   fs::path Write(const std::string& name, const std::string& text) {
     std::ofstream(FDir / name, std::ios::binary) << text;
     return FDir / name;
@@ -44,7 +38,8 @@ class GkswfCli : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path FDir;
+  gk::test::TempFolder FTemp;
+  const fs::path& FDir = FTemp.Dir();
   std::string FOut, FErr;
 };
 

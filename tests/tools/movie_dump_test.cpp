@@ -13,7 +13,8 @@
 #include "swf/errors.h"
 #include "swf/swf_writer.h"
 
-namespace gk::swf::testing {
+namespace gk::test {
+using namespace swf;  // the tool chain under test
 namespace {
 
 const Tag kEnd{tag::End, {}};
@@ -341,9 +342,10 @@ TEST(MovieDump, DamagedMoviesNameTheOffsetOfTheFault) {
 }
 
 }  // namespace
-}  // namespace gk::swf::testing
+}  // namespace gk::test
 
-namespace gk::swf::testing {
+namespace gk::test {
+using namespace swf;  // the tool chain under test
 namespace {
 
 // Each case: a valid movie of a kind other tools write, lines its dump must hold in this order,
@@ -469,4 +471,4 @@ TEST(MovieDump, ReadsTheMoviesOtherToolsWrite) {
 }
 
 }  // namespace
-}  // namespace gk::swf::testing
+}  // namespace gk::test

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,8 +19,11 @@
 #include "protocol/external_interface.h"
 #include "resource_table.h"
 #include "seam/platform.h"
+#include "support/callbacks.h"
+#include "support/temp_folder.h"
 
-namespace gk::swf::testing {
+namespace gk::test {
+using namespace swf;  // the tool chain under test
 namespace {
 
 std::string ReadText(const std::filesystem::path& path) {
@@ -56,11 +57,9 @@ Value Decode(const Argument& a) {
 
 // The arguments of an invoke text, read by the host's own parser.
 std::vector<Value> ArgumentsOf(const std::string& invoke) {
-  std::optional<Request> request = ParseRequest(invoke);
-  if (!request) throw std::runtime_error("not an invoke: " + invoke);
+  const Arguments arguments = DecodeCallback(invoke).arguments;
   std::vector<Value> values;
-  for (int i = 0; i < request->arguments.Count(); ++i)
-    values.push_back(Decode({request->arguments.Kind(i), request->arguments.Text(i)}));
+  for (int i = 0; i < arguments.Count(); ++i) values.push_back(Decode({arguments.Kind(i), arguments.Text(i)}));
   return values;
 }
 
@@ -73,9 +72,6 @@ Value ReplyValue(const std::optional<std::string>& reply) {
 class SkinExample : public ::testing::Test {
  protected:
   void SetUp() override {
-    FFolder = std::filesystem::temp_directory_path() / ("gk-skin-example-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(FFolder);
-    std::filesystem::create_directories(FFolder);
     FHost = HostBuilder()
                 .WithPlatform(std::make_unique<sim::SimPlatform>())
                 .WithFolder(FFolder.string())
@@ -90,7 +86,6 @@ class SkinExample : public ::testing::Test {
   void TearDown() override {
     FMachine.reset();
     FHost.reset();
-    std::filesystem::remove_all(FFolder);
   }
 
   // The main window's player runs the bridge movie, then the skin.
@@ -121,7 +116,8 @@ class SkinExample : public ::testing::Test {
     sim::Desktop().MouseUp(main, MouseButton::Left, {10, 10});
   }
 
-  std::filesystem::path FFolder;
+  TempFolder FTemp;
+  const std::filesystem::path& FFolder = FTemp.Dir();
   std::unique_ptr<Host> FHost;
   std::unique_ptr<Machine> FMachine;
 };
@@ -157,4 +153,4 @@ TEST(SkinExampleText, TheReferenceShowsTheTestedSource) {
 }
 
 }  // namespace
-}  // namespace gk::swf::testing
+}  // namespace gk::test

@@ -11,7 +11,8 @@
 #include "swf/embed.h"
 #include "swf/swf_writer.h"
 
-namespace gk::swf::testing {
+namespace gk::test {
+using namespace swf;  // the tool chain under test
 namespace {
 
 Tag TagOfSize(std::uint16_t code, size_t size) {
@@ -230,4 +231,4 @@ TEST(SwfFormat, EmbeddingWritesTheBytesAndTheirCount) {
 }
 
 }  // namespace
-}  // namespace gk::swf::testing
+}  // namespace gk::test

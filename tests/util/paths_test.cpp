@@ -5,6 +5,7 @@
 
 #include "backends/sim/sim_platform.h"
 #include "host/host.h"
+#include "support/temp_folder.h"
 #include "util/paths.h"
 #include "util/utf8_path.h"
 
@@ -13,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PathsTest, MoviePathsAreJoinedToTheExecutableFolderAndFindFilesWhateverTheirCase) {
-  fs::path root = fs::temp_directory_path() / ("gk-paths-" + std::to_string(::getpid()));
+  test::TempFolder folder;
+  const fs::path& root = folder.Dir();
   fs::create_directories(root / "Movies" / "Sub");
   std::ofstream(root / "Movies" / "Sub" / "Other.SWF") << "x";
   std::unique_ptr<Host> host =
@@ -32,7 +34,6 @@ TEST(PathsTest, MoviePathsAreJoinedToTheExecutableFolderAndFindFilesWhateverThei
   EXPECT_EQ(ResolveMoviePath("..\\x.ini"), base + "../x.ini");
 
   host.reset();
-  fs::remove_all(root);
 }
 
 TEST(PathsTest, NamesThatStepOutOrAreAbsoluteAreRecognisedWhateverTheirSeparators) {

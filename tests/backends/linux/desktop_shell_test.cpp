@@ -3,13 +3,15 @@
 #include "backends/linux/desktop_shell.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include "support/temp_folder.h"
+#include "support/wait.h"
 
 namespace gk {
 namespace {
@@ -19,15 +21,10 @@ using namespace linux_desktop;
 class DesktopShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("gk-shell-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
     // A program that writes each argument it gets on a line of its own.
     recorder = Script("recorder", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out\"");
     opener = Script("opener", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out\"");
   }
-  void TearDown() override { fs::remove_all(root); }
   std::string Script(const std::string& name, const std::string& body) {
     fs::path p = root / name;
     std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
@@ -36,13 +33,13 @@ class DesktopShellTest : public ::testing::Test {
   }
   // What the program at path wrote, once it has run (waits a little for it).
   std::string Recorded(const std::string& path) {
-    for (int i = 0; i < 100 && !fs::exists(path + ".out"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    test::WaitUntil([&] { return fs::exists(path + ".out"); }, 5000);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(path + ".out");
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  fs::path root;
+  test::TempFolder folder;
+  const fs::path& root = folder.Dir();
   std::string recorder;
   std::string opener;
 };

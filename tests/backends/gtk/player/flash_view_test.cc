@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/glib_wait.h"
+#include "support/temp_folder.h"
 #include "flash_view.h"
 #include "screen_reads.h"
 #include "test_movies.h"
@@ -279,15 +280,8 @@ TEST(FlashView, AViewMayBeDestroyedFromInsideItsOwnFlashCall) {
 // A folder for Ruffle's files in the temporary directory, empty until Fill() links the real
 // ones (those beside the test) into it.
 struct RuffleFolder {
-  std::string path;
-  RuffleFolder() {
-    std::string tmpl = std::string(g_get_tmp_dir()) + "/gk-ruffle-XXXXXX";
-    path = g_mkdtemp(tmpl.data());
-  }
-  ~RuffleFolder() {
-    for (const std::string& name : Names(path)) g_unlink((path + "/" + name).c_str());
-    g_rmdir(path.c_str());
-  }
+  test::TempFolder folder;
+  std::string path = folder.Dir().string();
   void Fill() {
     gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
     gchar* dir = g_path_get_dirname(exe);

@@ -8,7 +8,8 @@
 #include "backends/win32/wide_text.h"
 #include "seam/gui_loop.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 namespace {
 
 void DispatchWaiting() {
@@ -17,6 +18,12 @@ void DispatchWaiting() {
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
+}
+
+// Waits a little for a message to arrive, then dispatches what has.
+void WaitForMessages() {
+  ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  DispatchWaiting();
 }
 
 const char* NameOf(MouseButton button) {
@@ -36,21 +43,11 @@ std::string At(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y)
 }  // namespace
 
 bool PumpUntil(const std::function<bool()>& done, int patienceMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    DispatchWaiting();
-  }
-  return true;
+  return WaitUntil(done, patienceMs, WaitForMessages);
 }
 
 void PumpFor(int milliseconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    DispatchWaiting();
-  }
+  WaitUntil([] { return false; }, milliseconds, WaitForMessages);
 }
 
 // Wine gives no handle to wait on for a Linux program it starts, so the command leaves a mark
@@ -137,4 +134,4 @@ void DesktopTest::Activate(HWND window) {
   PumpUntil([&] { return ::GetForegroundWindow() == ToNative(window); });
 }
 
-}  // namespace gk::win32::test
+}  // namespace gk::test

@@ -11,8 +11,10 @@
 
 #include "backends/win32/desktop/win32_desktop.h"
 #include "backends/win32/win32_api.h"
+#include "support/wait.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 
 // Dispatches the GUI thread's messages until done() holds or the patience (ten seconds unless
 // said) has run out; returns done(). The wait bounds a failing test; nothing is measured.
@@ -56,4 +58,4 @@ class DesktopTest : public ::testing::Test {
   int FMadeCount = 0;
 };
 
-}  // namespace gk::win32::test
+}  // namespace gk::test

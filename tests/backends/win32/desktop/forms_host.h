@@ -6,7 +6,8 @@
 #include "seam/platform.h"
 #include "util/host_context.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 
 // The desktop as the forms reach it.
 class DesktopPlatform : public Platform {
@@ -42,4 +43,4 @@ class FormsTest : public DesktopTest {
   FormsHost FHost{FPlatform};
 };
 
-}  // namespace gk::win32::test
+}  // namespace gk::test

@@ -6,7 +6,8 @@
 #include "desktop_test_support.h"
 #include "seam/gui_loop.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 namespace {
 
 using GuiLoopTest = DesktopTest;
@@ -74,4 +75,4 @@ TEST_F(GuiLoopTest, AMessageBoxShowsUnicodeTextAndQueuedWorkRunsWhileItIsOpen) {
 }
 
 }  // namespace
-}  // namespace gk::win32::test
+}  // namespace gk::test

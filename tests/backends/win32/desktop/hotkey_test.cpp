@@ -4,7 +4,8 @@
 #include "forms/form.h"
 #include "forms_host.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 namespace {
 
 class HotkeyForm : public TForm {
@@ -84,4 +85,4 @@ TEST_F(HotkeyTest, ATakenCombinationIsRefused) {
 }
 
 }  // namespace
-}  // namespace gk::win32::test
+}  // namespace gk::test

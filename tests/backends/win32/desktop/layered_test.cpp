@@ -2,7 +2,8 @@
 // that is see-through (the compositor of scripts/with-display draws the screen).
 #include "desktop_test_support.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 namespace {
 
 using LayeredTest = DesktopTest;
@@ -72,4 +73,4 @@ TEST_F(LayeredTest, AWindowMadeLayeredLater) {
 }
 
 }  // namespace
-}  // namespace gk::win32::test
+}  // namespace gk::test

@@ -3,7 +3,8 @@
 #include "backends/win32/window_messages.h"
 #include "desktop_test_support.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 namespace {
 
 using MouseTest = DesktopTest;
@@ -164,4 +165,4 @@ TEST_F(MouseTest, TheWindowsHookSeesMessagesFirst) {
 }
 
 }  // namespace
-}  // namespace gk::win32::test
+}  // namespace gk::test

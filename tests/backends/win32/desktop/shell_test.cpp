@@ -3,8 +3,10 @@
 
 #include "backends/win32/wide_text.h"
 #include "desktop_test_support.h"
+#include "support/temp_folder.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 namespace {
 
 using ShellTest = DesktopTest;
@@ -71,28 +73,8 @@ TEST_F(ShellTest, TheBrowserCommandIsTheHttpOpenCommandAsStored) {
   }
 }
 
-// A folder of the test's own under the temporary folder, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    wchar_t base[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, base);
-    FPath = std::wstring(base) + L"gk-shell-" + std::to_wstring(::GetCurrentProcessId());
-    ::CreateDirectoryW(FPath.c_str(), nullptr);
-  }
-  ~TempFolder() {
-    for (const auto& file : FFiles) ::DeleteFileW(file.c_str());
-    ::RemoveDirectoryW(FPath.c_str());
-  }
-  std::wstring File(const std::wstring& name) {
-    FFiles.push_back(FPath + L"\\" + name);
-    return FFiles.back();
-  }
-
- private:
-  std::wstring FPath;
-  std::vector<std::wstring> FFiles;
-};
+// A file of the folder, by its wide name.
+std::wstring File(const TempFolder& folder, const std::wstring& name) { return (folder.Dir() / name).wstring(); }
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -100,7 +82,7 @@ bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()
 TEST_F(ShellTest, ProgramsRunWithTheirParameters) {
   TempFolder folder;
   for (const std::wstring name : {L"plain.txt", L"\x84dd\x96c0.txt"}) {
-    const std::wstring target = folder.File(name);
+    const std::wstring target = File(folder, name);
     const int result =
         FDesktop->ShellExecuteFile("cmd.exe", "/c echo hi> \"" + Narrow(target) + "\"", ShellShow::Normal);
     EXPECT_GT(result, 32);
@@ -110,9 +92,9 @@ TEST_F(ShellTest, ProgramsRunWithTheirParameters) {
 
 TEST_F(ShellTest, AMissingFileIsAnErrorCode) {
   TempFolder folder;
-  EXPECT_EQ(FDesktop->ShellExecuteFile(Narrow(folder.File(L"missing.exe")), "", ShellShow::Show),
+  EXPECT_EQ(FDesktop->ShellExecuteFile(Narrow(File(folder, L"missing.exe")), "", ShellShow::Show),
             shell_result::kFileNotFound);
 }
 
 }  // namespace
-}  // namespace gk::win32::test
+}  // namespace gk::test

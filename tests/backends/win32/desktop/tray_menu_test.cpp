@@ -8,7 +8,8 @@
 #include "forms/tray_icon.h"
 #include "forms_host.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 namespace {
 
 using TrayTest = DesktopTest;
@@ -202,4 +203,4 @@ TEST_F(TrayFormsTest, ARightClickOpensTheMenuAndThePickedItemRuns) {
 }
 
 }  // namespace
-}  // namespace gk::win32::test
+}  // namespace gk::test

@@ -2,7 +2,8 @@
 // text, capture and the display's metrics.
 #include "desktop_test_support.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 namespace {
 
 using WindowTest = DesktopTest;
@@ -159,4 +160,4 @@ TEST_F(WindowTest, ScreenAndWorkArea) {
 }
 
 }  // namespace
-}  // namespace gk::win32::test
+}  // namespace gk::test

@@ -17,7 +17,8 @@
 #include "backends/win32/player/flash_player_source.h"
 #include "player_fixture.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 namespace {
 
 // A 32-bit process's switch: records the calls, answers as told.
@@ -112,4 +113,4 @@ TEST(DataExecution, WhatARefusedOrMissingSwitchLeaves) {
 }
 
 }  // namespace
-}  // namespace gk::win32::test
+}  // namespace gk::test

@@ -4,7 +4,7 @@
 
 #include "backends/win32/wide_text.h"
 
-namespace gk::win32::test {
+namespace gk::test {
 
 std::string FakeFlashPath() {
   wchar_t program[MAX_PATH];
@@ -12,7 +12,7 @@ std::string FakeFlashPath() {
   std::wstring folder(program, length);
   folder.resize(folder.find_last_of(L"\\/") + 1);
   std::wstring path = folder + L"gk_fake_flash.dll";
-  return Narrow(std::wstring_view(path.data(), path.size()));
+  return win32::Narrow(std::wstring_view(path.data(), path.size()));
 }
 
 std::vector<std::uint8_t> Script(const std::string& lines) {
@@ -20,8 +20,4 @@ std::vector<std::uint8_t> Script(const std::string& lines) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-std::string Invoke(const std::string& name) {
-  return "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments></arguments></invoke>";
-}
-
-}  // namespace gk::win32::test
+}  // namespace gk::test

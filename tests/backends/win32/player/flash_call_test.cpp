@@ -5,7 +5,8 @@
 
 #include "player_fixture.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 namespace {
 
 using ::testing::Contains;
@@ -79,4 +80,4 @@ TEST_F(FlashCallTest, CallFunctionAnswersWithTheMoviesFunctionOrFailsWithoutOne)
 }
 
 }  // namespace
-}  // namespace gk::win32::test
+}  // namespace gk::test

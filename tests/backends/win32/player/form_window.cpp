@@ -20,7 +20,9 @@ void SetWindowMessageHook(::HWND window, WindowMessageHook* hook) {
     Hooks().erase(window);
 }
 
-namespace test {
+}  // namespace gk::win32
+
+namespace gk::test {
 namespace {
 constexpr wchar_t ClassName[] = L"GlimmerkitPlayerTestForm";
 }
@@ -47,9 +49,10 @@ LRESULT CALLBACK FormWindow::Procedure(::HWND window, UINT message, WPARAM wPara
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto hook = Hooks().find(window);
+  auto hook = win32::Hooks().find(window);
   LRESULT result = 0;
-  if (hook != Hooks().end() && hook->second->OnWindowMessage(window, message, wParam, lParam, result)) return result;
+  if (hook != win32::Hooks().end() && hook->second->OnWindowMessage(window, message, wParam, lParam, result))
+    return result;
   auto* self = reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self && message == WM_ERASEBKGND) {
     RECT client;
@@ -75,5 +78,4 @@ void PumpMessages() {
   }
 }
 
-}  // namespace test
-}  // namespace gk::win32
+}  // namespace gk::test

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace gk::win32::test {
+namespace gk::test {
 
 class FormWindow {
  public:
@@ -32,4 +32,4 @@ class FormWindow {
 // Runs the thread's pending messages until none is left (posted repaints among them).
 void PumpMessages();
 
-}  // namespace gk::win32::test
+}  // namespace gk::test

@@ -7,7 +7,8 @@
 #include "backends/win32/wide_text.h"
 #include "player_fixture.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 namespace {
 
 constexpr wchar_t ClassKey[] = L"Software\\Classes\\CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}";
@@ -45,4 +46,4 @@ TEST_F(InstalledSourceTest, TheRegisteredPlayerServesTheControl) {
 }
 
 }  // namespace
-}  // namespace gk::win32::test
+}  // namespace gk::test

@@ -8,7 +8,8 @@
 #include "backends/win32/wide_text.h"
 #include "player_fixture.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 namespace {
 
 using ::testing::Contains;
@@ -41,4 +42,4 @@ TEST_F(MemorySourceTest, BytesThatAreNoLibraryAreAPlayerError) {
 }
 
 }  // namespace
-}  // namespace gk::win32::test
+}  // namespace gk::test

@@ -9,8 +9,10 @@
 
 #include "backends/win32/wide_text.h"
 #include "player_fixture.h"
+#include "support/temp_folder.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 namespace {
 
 using ::testing::Contains;
@@ -45,9 +47,8 @@ TEST_F(MovieLoadingTest, MoviesFromMemoryArePassedWholeToThePlayer) {
 
 TEST_F(MovieLoadingTest, AMovieFileIsGivenByItsPathAndAnEmptyPathUnloads) {
   MakeControl();
-  wchar_t folder[MAX_PATH];
-  ::GetTempPathW(MAX_PATH, folder);
-  std::wstring widePath = std::wstring(folder) + L"gk player movie \x00e9.swf";
+  TempFolder folder;
+  std::wstring widePath = (folder.Dir() / L"gk player movie \x00e9.swf").wstring();
   std::string path = Narrow(std::wstring_view(widePath.data(), widePath.size()));
   {
     std::ofstream out(widePath.c_str(), std::ios::binary);
@@ -61,7 +62,6 @@ TEST_F(MovieLoadingTest, AMovieFileIsGivenByItsPathAndAnEmptyPathUnloads) {
   std::vector<std::string> journal = Journal();
   EXPECT_THAT(journal, Contains("set Movie=" + path));
   EXPECT_THAT(journal, Contains("unload"));
-  ::DeleteFileW(widePath.c_str());
 }
 
 TEST_F(MovieLoadingTest, PlayOperationsReachThePlayer) {
@@ -79,4 +79,4 @@ TEST_F(MovieLoadingTest, PlayOperationsReachThePlayer) {
 }
 
 }  // namespace
-}  // namespace gk::win32::test
+}  // namespace gk::test

@@ -9,7 +9,8 @@
 #include "player_fixture.h"
 #include "seam/window_system.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 namespace {
 
 using ::testing::Contains;
@@ -128,4 +129,4 @@ TEST_F(PlacementTest, AFormThatStopsBeingTransparentGetsTheWindowedControlBack) 
 }
 
 }  // namespace
-}  // namespace gk::win32::test
+}  // namespace gk::test

@@ -6,7 +6,8 @@
 
 #include <sstream>
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 
 void PlayerTest::SetUp() { ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr))); }
 
@@ -28,4 +29,4 @@ std::vector<std::string> PlayerTest::Journal() {
   return entries;
 }
 
-}  // namespace gk::win32::test
+}  // namespace gk::test

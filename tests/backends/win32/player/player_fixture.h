@@ -11,7 +11,8 @@
 #include "fake_movies.h"
 #include "forms/player_control.h"
 
-namespace gk::win32::test {
+namespace gk::test {
+using namespace win32;  // the backend under test
 
 class PlayerTest : public ::testing::Test {
  protected:
@@ -26,4 +27,4 @@ class PlayerTest : public ::testing::Test {
   std::unique_ptr<TTransparentFlashPlayerControl> FControl;
 };
 
-}  // namespace gk::win32::test
+}  // namespace gk::test

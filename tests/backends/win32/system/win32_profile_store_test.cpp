@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "storage/profile_store.h"
+#include "support/temp_folder.h"
 #include "util/text.h"
 
-namespace gk::testing {
+namespace gk::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -102,12 +103,7 @@ std::string LocalWord(int variant) {
 
 class Win32ProfileStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    text::SetAnsiCodePage(static_cast<int>(::GetACP()));
-    FRoot = fs::temp_directory_path() / ("gk-profile-" + std::to_string(::GetCurrentProcessId()));
-    fs::remove_all(FRoot);
-  }
-  void TearDown() override { fs::remove_all(FRoot); }
+  void SetUp() override { text::SetAnsiCodePage(static_cast<int>(::GetACP())); }
 
   void ExpectSameAsPortable(const std::vector<ProfileCase>& cases) {
     win32::Win32ProfileStore system;
@@ -127,7 +123,8 @@ class Win32ProfileStoreTest : public ::testing::Test {
     }
   }
 
-  fs::path FRoot;
+  TempFolder FTemp;
+  const fs::path& FRoot = FTemp.Dir();
 };
 
 TEST_F(Win32ProfileStoreTest, ReadsAsThePortableEngine) {
@@ -237,4 +234,4 @@ TEST_F(Win32ProfileStoreTest, AFileTheCodePageCannotNameReadsAsMissingAndIsNever
 }
 
 }  // namespace
-}  // namespace gk::testing
+}  // namespace gk::test

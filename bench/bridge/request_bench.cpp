@@ -34,7 +34,7 @@ void Request(benchmark::State& state, const std::string* text) {
   auto host =
       gk::HostBuilder().WithPlatform(std::make_unique<gk::sim::SimPlatform>()).WithCommands(gk::CommandTable()).Build();
   gk::TTransparentFlashPlayerControl flash(gk::CurrentPlatform().CreatePlayer());
-  gk::TXML bridge(&flash, host->Commands());
+  gk::TXML bridge(&flash, host->BridgeServices());
   flash.OnFlashCall = [&](const std::string& request) { return bridge.HandleCall(request); };
   auto& movie = gk::sim::SimPlayer::Of(flash);
   for (auto _ : state) benchmark::DoNotOptimize(movie.Deliver(*text));

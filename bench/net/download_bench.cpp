@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
                   .WithFolder(argv[2])
                   .Build();
   auto flash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
-  auto bridge = std::make_unique<TXML>(flash.get(), host->Commands());
+  auto bridge = std::make_unique<TXML>(flash.get(), host->BridgeServices());
   flash->OnFlashCall = [&](const std::string& request) { return bridge->HandleCall(request); };
   auto began = std::chrono::steady_clock::now();
   sim::SimPlayer::Of(*flash).Register("onProgress", [](const std::string&) { return std::string("<undefined/>"); });

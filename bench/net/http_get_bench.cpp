@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   if (argc == 3) host->NetSettings().getBodyLimit = std::strtoull(argv[2], nullptr, 10);
   host->NetSettings().get.total = {};  // large pages on a loaded machine
   auto flash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
-  auto bridge = std::make_unique<TXML>(flash.get(), host->Commands());
+  auto bridge = std::make_unique<TXML>(flash.get(), host->BridgeServices());
   flash->OnFlashCall = [&](const std::string& request) { return bridge->HandleCall(request); };
   std::optional<std::string> reply = sim::SimPlayer::Of(*flash).Deliver(
       std::string("<invoke name=\"HTTPGet\" returntype=\"xml\"><arguments><string>") + argv[1] +

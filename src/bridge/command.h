@@ -1,7 +1,7 @@
 #pragma once
-// A command a movie can call: its name, how many arguments it reads, and its handler. The table of
-// commands belongs to the commands (commands/command_table.h); a bridge is given one and looks
-// names up in it without regard to case.
+// A command a movie can call: its name, how many arguments it reads, and its handler, with what a
+// handler is handed. The table of commands belongs to the commands (commands/command_table.h); a
+// bridge is given one and looks names up in it without regard to case.
 #include <optional>
 #include <span>
 #include <string>
@@ -12,13 +12,26 @@
 
 namespace gk {
 
+class Host;
+class Platform;
 class TXML;
 
 // A reply: one encoded value (see EncodeString, EncodeNumber ... in protocol/external_interface.h).
 using Reply = std::string;
 
-// Runs a command for the bridge of the calling movie; gives back the reply, or nothing for none.
-using Handler = std::optional<Reply> (*)(TXML& bridge, const Arguments& args);
+// What a handler may use, handed to it with each request, so that no handler looks the host up:
+// the running host (its windows, the values the movies share, the network settings), the
+// platform it runs on, and the bridge of the calling movie with its player control and window.
+// The bridge builds it from what its maker handed it (BridgeServices) and itself.
+struct CommandContext {
+  Host& host;
+  Platform& platform;
+  TXML& bridge;
+};
+
+// Runs a command for the calling movie; gives back the reply, or nothing for none.
+using CommandFunction = std::optional<Reply>(CommandContext& context, const Arguments& args);
+using Handler = CommandFunction*;
 
 struct Command {
   std::string_view name;
@@ -26,6 +39,14 @@ struct Command {
   // reply; a command that reads none ignores whatever is sent.
   int arity;
   Handler handler;
+};
+
+// What whoever makes a bridge hands it: the host it serves and that host's platform, which the
+// bridge passes on to each handler, and the table of commands it serves (which outlives it).
+struct BridgeServices {
+  Host& host;
+  Platform& platform;
+  std::span<const Command> commands;
 };
 
 // Whether a request with `count` arguments runs the command.

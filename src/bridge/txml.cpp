@@ -8,8 +8,8 @@
 
 namespace gk {
 
-TXML::TXML(TTransparentFlashPlayerControl* flash, std::span<const Command> commands)
-    : FFlash(flash), FCommands(commands) {}
+TXML::TXML(TTransparentFlashPlayerControl* flash, const BridgeServices& services)
+    : FFlash(flash), FHost(services.host), FPlatform(services.platform), FCommands(services.commands) {}
 
 TXML::~TXML() {
   FLifetime.End();  // a download that ends from now on finds the bridge gone
@@ -48,7 +48,8 @@ std::optional<std::string> TXML::ProcessRequest(const std::string& text) {
   if (!request) return std::nullopt;
   const Command* command = FCommands.Find(request->name);
   if (!command || !TakesArgumentCount(*command, request->arguments.Count())) return std::nullopt;
-  return command->handler(*this, request->arguments);
+  CommandContext context{FHost, FPlatform, *this};
+  return command->handler(context, request->arguments);
 }
 
 // ---- Callbacks ----

@@ -2,6 +2,7 @@
 // The bridge of one movie window: it parses each of the movie's requests into a value, runs the
 // handler of the command table's row the request names, gives back the handler's reply, and
 // calls back into the movie.
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bridge/command.h"
+#include "bridge/listeners.h"
 #include "forms/player_control.h"
 #include "seam/lifetime.h"
 #include "seam/thread.h"
@@ -18,8 +20,9 @@ namespace gk {
 
 class TXML {
  public:
-  // `commands` is the table the bridge serves; it outlives the bridge.
-  TXML(TTransparentFlashPlayerControl* flash, std::span<const Command> commands);
+  // `services` names the host the bridge serves, its platform and its table of commands; the
+  // bridge hands the first two to each handler, with itself, as the handler's CommandContext.
+  TXML(TTransparentFlashPlayerControl* flash, const BridgeServices& services);
   // Stops the bridge's downloads and runs the GUI loop (their reports may still be queued) until
   // their threads have ended; then joins and frees them.
   virtual ~TXML();
@@ -39,15 +42,16 @@ class TXML {
   // Keeps a download thread and starts it. It stays in FDownManagers until its body has ended.
   void StartDownload(std::unique_ptr<TThread> download);
 
-  // Event firers: each calls the movie function its listener names, if any.
-  void FireStartDrag();
-  void FireEndDrag();
-  void FireLClick();
-  void FireRClick();
-  void FireTrayIconLClick();
-  void FireTrayIconRClick();
-  void FireTrayIconDbLClick();
-  void FireTrayIconDbRClick();
+  // ---- Listeners: one movie function per event, none after the bridge is made ----
+  // The movie function that `event` calls from now on; an empty name switches the event off.
+  void Listen(ListenerEvent event, std::string function);
+  // The event calls nothing from now on.
+  void StopListening(ListenerEvent event);
+  // The movie function `event` calls; empty: none.
+  const std::string& Listener(ListenerEvent event) const;
+  // Calls the movie function `event` names, if any (with no arguments). Throws what the player
+  // reports when the movie has no such function.
+  void Fire(ListenerEvent event);
 
   // ---- Fields ----
   // The bridge's running downloads (download manager threads), in order of creation. Changed
@@ -55,20 +59,15 @@ class TXML {
   std::vector<std::unique_ptr<TThread>> FDownManagers;
   TTransparentFlashPlayerControl* FFlash;
   bool FDragEnabled = false;
-  std::string FOnStartDrag;
-  std::string FOnEndDrag;
-  std::string FOnTrayIconLClick;
-  std::string FOnTrayIconRClick;
-  std::string FOnTrayIconDbLClick;
-  std::string FOnTrayIconDbRClick;
-  std::string FOnLClick;
-  std::string FOnRClick;
 
  private:
-  void Fire(const std::string& listener);
   void DownloadEnded(const TThread* download);
 
+  Host& FHost;
+  Platform& FPlatform;
   CommandIndex FCommands;
+  // The movie function of each event, indexed by ListenerEvent.
+  std::array<std::string, kListenerEventCount> FListeners;
   Lifetime FLifetime;
 };
 

@@ -4,21 +4,20 @@
 
 #include "bridge/txml.h"
 #include "commands/block_plan.h"
-#include "host/host.h"
 #include "protocol/external_interface.h"
 #include "util/paths.h"
 
 namespace gk {
 
-TDownManager::TDownManager(TXML& owner, std::string url, const std::string& saveAs, std::string callBack,
-                           std::int32_t blockCount)
+TDownManager::TDownManager(TXML& owner, const NetSettings& settings, std::string url, const std::string& saveAs,
+                           std::string callBack, std::int32_t blockCount)
     : FBlockCount(blockCount),
       FOwner(owner),
       FURL(std::move(url)),
       FFileName(ResolveMoviePath(saveAs)),
       FCallBack(std::move(callBack)),
-      FHeadClient(std::make_unique<HttpClient>(CurrentHost().NetSettings().head)),
-      FSettings(CurrentHost().NetSettings()) {}
+      FHeadClient(std::make_unique<HttpClient>(settings.head)),
+      FSettings(settings) {}
 
 TDownManager::~TDownManager() { StopAndWait(); }
 

@@ -28,9 +28,11 @@ inline constexpr std::int64_t kLargestEntity = 0x7FFFFFFF;
 
 class TDownManager : public TThread {
  public:
-  // Made on the GUI thread, suspended, with the movie's arguments; its bridge starts it
+  // Made on the GUI thread, suspended, with the host's network settings (copied: the download
+  // keeps those it started with) and the movie's arguments; its bridge starts it
   // (TXML::StartDownload) and frees it once it has ended.
-  TDownManager(TXML& owner, std::string url, const std::string& saveAs, std::string callBack, std::int32_t blockCount);
+  TDownManager(TXML& owner, const NetSettings& settings, std::string url, const std::string& saveAs,
+               std::string callBack, std::int32_t blockCount);
   // Stops the download and waits for its thread (which has released its workers by then).
   ~TDownManager() override;
 

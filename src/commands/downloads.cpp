@@ -5,6 +5,7 @@
 #include "bridge/txml.h"
 #include "commands/handlers.h"
 #include "commands/download_manager.h"
+#include "host/host.h"
 #include "util/paths.h"
 
 namespace gk {
@@ -20,7 +21,7 @@ std::int32_t DecimalOr(std::string_view text, std::int32_t def) {
 
 }  // namespace
 
-std::optional<Reply> DoHTTPDownload(TXML& bridge, const Arguments& args) {
+std::optional<Reply> DoHTTPDownload(CommandContext& context, const Arguments& args) {
   // Every argument is read before the manager exists, so a malformed one starts nothing.
   std::string url = args.Text(0);
   std::string saveAs = args.Text(1);
@@ -31,7 +32,9 @@ std::optional<Reply> DoHTTPDownload(TXML& bridge, const Arguments& args) {
   // nothing starts and nothing is reported.
   if (HasParentStep(saveAs) || LooksAbsolute(saveAs)) return std::nullopt;
 
-  bridge.StartDownload(std::make_unique<TDownManager>(bridge, url, saveAs, callBack, blockCount));
+  TXML& bridge = context.bridge;
+  bridge.StartDownload(
+      std::make_unique<TDownManager>(bridge, context.host.NetSettings(), url, saveAs, callBack, blockCount));
   return std::nullopt;
 }
 

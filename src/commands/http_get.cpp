@@ -10,10 +10,10 @@ namespace gk {
 namespace {
 
 // The body's bytes, or nothing when the request failed or the body is longer than the limit.
-std::string FetchBody(const std::string& url) {
+std::string FetchBody(const NetSettings& settings, const std::string& url) {
   try {
-    HttpClient client(CurrentHost().NetSettings().get);
-    return client.GetBody(url, CurrentHost().NetSettings().getBodyLimit);
+    HttpClient client(settings.get);
+    return client.GetBody(url, settings.getBodyLimit);
   } catch (const HttpError&) {
     return {};  // the movie cannot tell a failure from an empty body
   }
@@ -21,8 +21,8 @@ std::string FetchBody(const std::string& url) {
 
 }  // namespace
 
-std::optional<Reply> DoHTTPGet(TXML&, const Arguments& args) {
-  std::string body = FetchBody(args.Text(0));
+std::optional<Reply> DoHTTPGet(CommandContext& context, const Arguments& args) {
+  std::string body = FetchBody(context.host.NetSettings(), args.Text(0));
   if (body.empty()) return EncodeUndefined();
   // The body is text in the ANSI code page, as servers made for the original desktop send it.
   std::string text = text::AnsiToUtf8(body);

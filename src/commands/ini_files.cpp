@@ -59,11 +59,11 @@ std::optional<Reply> ReadNumberText(const Arguments& args) {
 
 }  // namespace
 
-std::optional<Reply> DoIniWriteString(TXML&, const Arguments& args) { return WriteText(args, "string"); }
-std::optional<Reply> DoIniWriteInteger(TXML&, const Arguments& args) { return WriteText(args, "number"); }
-std::optional<Reply> DoIniWriteDateTime(TXML&, const Arguments& args) { return WriteText(args, "number"); }
+std::optional<Reply> DoIniWriteString(CommandContext&, const Arguments& args) { return WriteText(args, "string"); }
+std::optional<Reply> DoIniWriteInteger(CommandContext&, const Arguments& args) { return WriteText(args, "number"); }
+std::optional<Reply> DoIniWriteDateTime(CommandContext&, const Arguments& args) { return WriteText(args, "number"); }
 
-std::optional<Reply> DoIniWriteBoolean(TXML&, const Arguments& args) {
+std::optional<Reply> DoIniWriteBoolean(CommandContext&, const Arguments& args) {
   IniTarget target = ReadTarget(args);
   bool value = args.Bool(3);
   if (target.file.empty() || target.Refused()) return std::nullopt;
@@ -71,7 +71,7 @@ std::optional<Reply> DoIniWriteBoolean(TXML&, const Arguments& args) {
   return std::nullopt;
 }
 
-std::optional<Reply> DoIniReadString(TXML&, const Arguments& args) {
+std::optional<Reply> DoIniReadString(CommandContext&, const Arguments& args) {
   IniTarget target = ReadTarget(args);
   const std::string& def = args.Text(3);
   if (target.file.empty()) return std::nullopt;
@@ -79,10 +79,10 @@ std::optional<Reply> DoIniReadString(TXML&, const Arguments& args) {
   return value.empty() ? EncodeUndefined() : EncodeString(value);
 }
 
-std::optional<Reply> DoIniReadInteger(TXML&, const Arguments& args) { return ReadNumberText(args); }
-std::optional<Reply> DoIniReadDateTime(TXML&, const Arguments& args) { return ReadNumberText(args); }
+std::optional<Reply> DoIniReadInteger(CommandContext&, const Arguments& args) { return ReadNumberText(args); }
+std::optional<Reply> DoIniReadDateTime(CommandContext&, const Arguments& args) { return ReadNumberText(args); }
 
-std::optional<Reply> DoIniReadBoolean(TXML&, const Arguments& args) {
+std::optional<Reply> DoIniReadBoolean(CommandContext&, const Arguments& args) {
   IniTarget target = ReadTarget(args);
   bool def = args.Bool(3);
   if (target.file.empty()) return std::nullopt;

@@ -9,10 +9,11 @@ namespace gk {
 
 // The item goes directly before N, after every item added earlier; its click calls the movie
 // function the item's hint names, and the item goes when the bridge does.
-std::optional<Reply> DoAddMenu(TXML& bridge, const Arguments& args) {
+std::optional<Reply> DoAddMenu(CommandContext& context, const Arguments& args) {
   std::string caption = args.Text(0);
   std::string function = args.Text(1);
-  TMainForm& main = TheMainForm();
+  TMainForm& main = TheMainForm(context);
+  TXML& bridge = context.bridge;
   auto item = std::make_unique<TMenuItem>();
   item->Caption = caption;
   item->Hint = function;
@@ -23,28 +24,30 @@ std::optional<Reply> DoAddMenu(TXML& bridge, const Arguments& args) {
   return std::nullopt;
 }
 
-std::optional<Reply> DoTrayMenuShow(TXML&, const Arguments&) {
-  TheMainForm().TrayIcon->SetPopupMenu(&TheMainForm().PopupMenu);
+std::optional<Reply> DoTrayMenuShow(CommandContext& context, const Arguments&) {
+  TMainForm& main = TheMainForm(context);
+  main.TrayIcon->SetPopupMenu(&main.PopupMenu);
   return std::nullopt;
 }
 
-std::optional<Reply> DoTrayMenuHide(TXML&, const Arguments&) {
-  TheMainForm().TrayIcon->SetPopupMenu(nullptr);
+std::optional<Reply> DoTrayMenuHide(CommandContext& context, const Arguments&) {
+  TheMainForm(context).TrayIcon->SetPopupMenu(nullptr);
   return std::nullopt;
 }
 
-std::optional<Reply> DoMainMenuShow(TXML&, const Arguments&) {
-  TheMainForm().flash->SetPopupMenu(&TheMainForm().PopupMenu);
+std::optional<Reply> DoMainMenuShow(CommandContext& context, const Arguments&) {
+  TMainForm& main = TheMainForm(context);
+  main.flash->SetPopupMenu(&main.PopupMenu);
   return std::nullopt;
 }
 
-std::optional<Reply> DoMainMenuHide(TXML&, const Arguments&) {
-  TheMainForm().flash->SetPopupMenu(nullptr);
+std::optional<Reply> DoMainMenuHide(CommandContext& context, const Arguments&) {
+  TheMainForm(context).flash->SetPopupMenu(nullptr);
   return std::nullopt;
 }
 
 // Reads its two texts and shows nothing.
-std::optional<Reply> DoPopMessage(TXML&, const Arguments& args) {
+std::optional<Reply> DoPopMessage(CommandContext&, const Arguments& args) {
   args.Text(0);
   args.Text(1);
   return std::nullopt;

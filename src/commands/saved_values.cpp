@@ -10,26 +10,26 @@ namespace gk {
 
 namespace {
 
-TSaveValue* FindSaved(const std::string& name) {
-  for (TSaveValue& record : CurrentHost().SavedValues())
+TSaveValue* FindSaved(Host& host, const std::string& name) {
+  for (TSaveValue& record : host.SavedValues())
     if (record.Name == name) return &record;
   return nullptr;
 }
 
 }  // namespace
 
-std::optional<Reply> DoSaveValue(TXML&, const Arguments& args) {
+std::optional<Reply> DoSaveValue(CommandContext& context, const Arguments& args) {
   std::string name = args.Text(0);
   std::string value = args.Text(1);
-  if (TSaveValue* record = FindSaved(name))
+  if (TSaveValue* record = FindSaved(context.host, name))
     record->Value = std::move(value);
   else
-    CurrentHost().SavedValues().push_back({std::move(name), std::move(value)});
+    context.host.SavedValues().push_back({std::move(name), std::move(value)});
   return std::nullopt;
 }
 
-std::optional<Reply> DoLoadValue(TXML&, const Arguments& args) {
-  const TSaveValue* record = FindSaved(args.Text(0));
+std::optional<Reply> DoLoadValue(CommandContext& context, const Arguments& args) {
+  const TSaveValue* record = FindSaved(context.host, args.Text(0));
   if (!record) return std::nullopt;  // never saved: no reply at all
   return record->Value.empty() ? EncodeUndefined() : EncodeString(record->Value);
 }

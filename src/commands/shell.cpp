@@ -4,6 +4,7 @@
 #include "commands/handlers.h"
 #include "commands/browser_command.h"
 #include "forms/application.h"
+#include "host/host.h"
 #include "seam/platform.h"
 
 namespace gk {
@@ -22,20 +23,20 @@ std::string BrowserProgram(std::string_view command) {
   return std::string(close == std::string_view::npos ? rest : rest.substr(0, close));
 }
 
-std::optional<Reply> DoOpenHTTP(TXML&, const Arguments& args) {
+std::optional<Reply> DoOpenHTTP(CommandContext& context, const Arguments& args) {
   const std::string& url = args.Text(0);
-  Platform& platform = CurrentPlatform();
+  Platform& platform = context.platform;
   const std::string program = BrowserProgram(platform.BrowserCommand());
   const int result = program.empty() ? platform.ShellExecuteFile(url, "", ShellShow::Maximized)
                                      : platform.ShellExecuteFile(program, url, ShellShow::Maximized);
   if (result > 32) return std::nullopt;
-  platform.ShowMessageBox(result == 0 ? kOutOfMemoryMessage : kOpenFailedMessage, Application().Title());
+  platform.ShowMessageBox(result == 0 ? kOutOfMemoryMessage : kOpenFailedMessage, context.host.Application().Title());
   return std::nullopt;
 }
 
-std::optional<Reply> DoExec(TXML&, const Arguments& args) {
+std::optional<Reply> DoExec(CommandContext& context, const Arguments& args) {
   const std::string& file = args.Text(0);
-  if (!file.empty()) CurrentPlatform().ShellExecuteFile(file, "", ShellShow::Show);  // the outcome is not reported
+  if (!file.empty()) context.platform.ShellExecuteFile(file, "", ShellShow::Show);  // the outcome is not reported
   return std::nullopt;
 }
 

@@ -7,15 +7,15 @@
 
 namespace gk {
 
-TMainForm& TheMainForm() {
-  TMainForm* main = CurrentHost().MainForm();
+TMainForm& TheMainForm(const CommandContext& context) {
+  TMainForm* main = context.host.MainForm();
   if (!main) throw std::logic_error("there is no main window");
   return *main;
 }
 
-void ShowSteps(TForm& form) {
+void ShowSteps(const CommandContext& context, TForm& form) {
   form.Show();
-  NativeWindows& windows = CurrentPlatform().Windows();
+  NativeWindows& windows = context.platform.Windows();
   windows.SetWindowPos(form.Handle(), HWND_TOPMOST, 0, 0, 0, 0, kInPlace);
   windows.RedrawWindow(form.Handle(), kFullRedraw);
 }

@@ -11,8 +11,8 @@ namespace gk {
 // The form holding the bridge's player control, or none (then the command does nothing).
 inline TForm* OwnForm(const TXML& bridge) { return bridge.FFlash ? bridge.FFlash->Parent() : nullptr; }
 
-// The main window; commands arrive only while it exists.
-TMainForm& TheMainForm();
+// The main window of the context's host; commands arrive only while it exists.
+TMainForm& TheMainForm(const CommandContext& context);
 
 // SetWindowPos that changes only the z-order.
 constexpr unsigned kInPlace = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
@@ -20,6 +20,6 @@ constexpr unsigned kInPlace = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
 constexpr unsigned kFullRedraw = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME;
 
 // Visible, brought to the front, put into the topmost band in place, and fully redrawn.
-void ShowSteps(TForm& form);
+void ShowSteps(const CommandContext& context, TForm& form);
 
 }  // namespace gk

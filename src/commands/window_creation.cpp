@@ -28,8 +28,6 @@ struct WindowArgs {
   HWND Handle = 0;
 };
 
-NativeWindows& Native() { return CurrentPlatform().Windows(); }
-
 // Reads the six arguments, and the handle as the seventh when open.
 WindowArgs ReadWindowArgs(const Arguments& args, bool open) {
   WindowArgs a;
@@ -43,9 +41,9 @@ WindowArgs ReadWindowArgs(const Arguments& args, bool open) {
   return a;
 }
 
-void SetExStyle(HWND window, std::uint32_t add, std::uint32_t remove = 0) {
-  std::uint32_t style = static_cast<std::uint32_t>(Native().GetWindowLong(window, GWL_EXSTYLE));
-  Native().SetWindowLong(window, GWL_EXSTYLE, static_cast<std::int32_t>((style & ~remove) | add));
+void SetExStyle(NativeWindows& windows, HWND window, std::uint32_t add, std::uint32_t remove = 0) {
+  std::uint32_t style = static_cast<std::uint32_t>(windows.GetWindowLong(window, GWL_EXSTYLE));
+  windows.SetWindowLong(window, GWL_EXSTYLE, static_cast<std::int32_t>((style & ~remove) | add));
 }
 
 // Caption, position, sizes, border and transparency: the steps making and reusing share.
@@ -66,49 +64,51 @@ void Arrange(TMovieForm& form, Kind kind, const WindowArgs& a) {
 }
 
 // Extended style and z-order of the kind.
-void Place(TMovieForm& form, Kind kind) {
+void Place(NativeWindows& windows, TMovieForm& form, Kind kind) {
   HWND h = form.Handle();
   switch (kind) {
     case Kind::Plain:
-      SetExStyle(h, WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
+      SetExStyle(windows, h, WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
       break;
     case Kind::Transparent:
-      SetExStyle(h, WS_EX_TOOLWINDOW);
-      Native().SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, kInPlace);
-      Native().RedrawWindow(h, kFullRedraw);
+      SetExStyle(windows, h, WS_EX_TOOLWINDOW);
+      windows.SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, kInPlace);
+      windows.RedrawWindow(h, kFullRedraw);
       break;
     case Kind::Desktop: {
-      SetExStyle(h, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
-      HWND desktop = Native().FindWindow("Progman", "");
-      Native().SetParent(h, desktop);
-      Native().SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, kInPlace);
-      Native().RedrawWindow(h, kFullRedraw);
+      SetExStyle(windows, h, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
+      HWND desktop = windows.FindWindow("Progman", "");
+      windows.SetParent(h, desktop);
+      windows.SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, kInPlace);
+      windows.RedrawWindow(h, kFullRedraw);
       break;
     }
   }
 }
 
 // A new transparent or desktop window sits in the topmost band; the main window goes back above it.
-void MainBackOnTop(Kind kind) {
-  if (kind != Kind::Plain) Native().SetWindowPos(TheMainForm().Handle(), HWND_TOPMOST, 0, 0, 0, 0, kInPlace);
+void MainBackOnTop(const CommandContext& context, Kind kind) {
+  if (kind != Kind::Plain)
+    context.platform.Windows().SetWindowPos(TheMainForm(context).Handle(), HWND_TOPMOST, 0, 0, 0, 0, kInPlace);
 }
 
-TMovieForm& Make(Kind kind, const WindowArgs& a) {
-  TMainForm& owner = TheMainForm();
-  TMovieForm& form = kind == Kind::Plain ? static_cast<TMovieForm&>(owner.Own(std::make_unique<TFlashForm>(&owner)))
-                                         : owner.Own(std::make_unique<TTransparentFlashForm>(&owner));
+TMovieForm& Make(const CommandContext& context, Kind kind, const WindowArgs& a) {
+  TMainForm& owner = TheMainForm(context);
+  TMovieForm& form = kind == Kind::Plain
+                         ? static_cast<TMovieForm&>(owner.Own(std::make_unique<TFlashForm>(context.host, &owner)))
+                         : owner.Own(std::make_unique<TTransparentFlashForm>(context.host, &owner));
   Arrange(form, kind, a);
-  Place(form, kind);
+  Place(context.platform.Windows(), form, kind);
   form.Show();
   // Only the movie: the new window's player neither starts nor goes to a frame.
   form.flash->SetMovie(ResolveMoviePath(a.Movie));
-  MainBackOnTop(kind);
+  MainBackOnTop(context, kind);
   return form;
 }
 
-void Reuse(TMovieForm& form, Kind kind, const WindowArgs& a) {
+void Reuse(const CommandContext& context, TMovieForm& form, Kind kind, const WindowArgs& a) {
   Arrange(form, kind, a);
-  Place(form, kind);
+  Place(context.platform.Windows(), form, kind);
   form.Show();
   if (kind == Kind::Transparent) {
     form.flash->Refresh();
@@ -118,17 +118,17 @@ void Reuse(TMovieForm& form, Kind kind, const WindowArgs& a) {
   form.flash->SetMovie(ResolveMoviePath(a.Movie));
   form.flash->Play();
   form.flash->GotoFrame(1);
-  MainBackOnTop(kind);
+  MainBackOnTop(context, kind);
 }
 
 // The open window of the kind's list with this handle, the first one found; none for handle 0.
-TMovieForm* FindOpen(Kind kind, HWND handle) {
+TMovieForm* FindOpen(Host& host, Kind kind, HWND handle) {
   if (handle == 0) return nullptr;
   if (kind == Kind::Plain) {
-    for (TFlashForm* form : CurrentHost().FlashForms())
+    for (TFlashForm* form : host.FlashForms())
       if (form->Handle() == handle) return form;
   } else {
-    for (TTransparentFlashForm* form : CurrentHost().TransparentFlashForms())
+    for (TTransparentFlashForm* form : host.TransparentFlashForms())
       if (form->Handle() == handle) return form;
   }
   return nullptr;
@@ -136,24 +136,38 @@ TMovieForm* FindOpen(Kind kind, HWND handle) {
 
 Reply HandleOf(TMovieForm& form) { return EncodeNumber(static_cast<std::int32_t>(form.Handle())); }
 
-std::optional<Reply> New(const Arguments& args, Kind kind) { return HandleOf(Make(kind, ReadWindowArgs(args, false))); }
+std::optional<Reply> New(const CommandContext& context, const Arguments& args, Kind kind) {
+  return HandleOf(Make(context, kind, ReadWindowArgs(args, false)));
+}
 
-std::optional<Reply> Open(const Arguments& args, Kind kind) {
+std::optional<Reply> Open(const CommandContext& context, const Arguments& args, Kind kind) {
   WindowArgs a = ReadWindowArgs(args, true);
-  if (TMovieForm* form = FindOpen(kind, a.Handle)) {
-    Reuse(*form, kind, a);
+  if (TMovieForm* form = FindOpen(context.host, kind, a.Handle)) {
+    Reuse(context, *form, kind, a);
     return HandleOf(*form);
   }
-  return HandleOf(Make(kind, a));
+  return HandleOf(Make(context, kind, a));
 }
 
 }  // namespace
 
-std::optional<Reply> DoNewWindow(TXML&, const Arguments& args) { return New(args, Kind::Plain); }
-std::optional<Reply> DoNewWindowTransparent(TXML&, const Arguments& args) { return New(args, Kind::Transparent); }
-std::optional<Reply> DoNewDesktopWindowTransparent(TXML&, const Arguments& args) { return New(args, Kind::Desktop); }
-std::optional<Reply> DoOpenWindow(TXML&, const Arguments& args) { return Open(args, Kind::Plain); }
-std::optional<Reply> DoOpenWindowTransparent(TXML&, const Arguments& args) { return Open(args, Kind::Transparent); }
-std::optional<Reply> DoOpenDesktopWindowTransparent(TXML&, const Arguments& args) { return Open(args, Kind::Desktop); }
+std::optional<Reply> DoNewWindow(CommandContext& context, const Arguments& args) {
+  return New(context, args, Kind::Plain);
+}
+std::optional<Reply> DoNewWindowTransparent(CommandContext& context, const Arguments& args) {
+  return New(context, args, Kind::Transparent);
+}
+std::optional<Reply> DoNewDesktopWindowTransparent(CommandContext& context, const Arguments& args) {
+  return New(context, args, Kind::Desktop);
+}
+std::optional<Reply> DoOpenWindow(CommandContext& context, const Arguments& args) {
+  return Open(context, args, Kind::Plain);
+}
+std::optional<Reply> DoOpenWindowTransparent(CommandContext& context, const Arguments& args) {
+  return Open(context, args, Kind::Transparent);
+}
+std::optional<Reply> DoOpenDesktopWindowTransparent(CommandContext& context, const Arguments& args) {
+  return Open(context, args, Kind::Desktop);
+}
 
 }  // namespace gk

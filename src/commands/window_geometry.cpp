@@ -14,9 +14,10 @@ namespace gk {
 
 // The player control first, then the client area: each is a resize of its own, so an auto-sized
 // window follows its control and a filled window decides its control's final size.
-std::optional<Reply> DoSetSize(TXML& bridge, const Arguments& args) {
+std::optional<Reply> DoSetSize(CommandContext& context, const Arguments& args) {
   std::int32_t width = FloorNumberOr(args.Text(0), 100);
   std::int32_t height = FloorNumberOr(args.Text(1), 100);
+  TXML& bridge = context.bridge;
   TForm* form = OwnForm(bridge);
   if (!form) return std::nullopt;
   bridge.FFlash->SetWidth(width);
@@ -40,9 +41,9 @@ std::optional<Reply> MoveTo(const Arguments& args, TForm* form) {
 }
 
 // Moves the own window by a step along one axis; dx and dy say which way.
-std::optional<Reply> Step(TXML& bridge, const Arguments& args, int dx, int dy) {
+std::optional<Reply> Step(const CommandContext& context, const Arguments& args, int dx, int dy) {
   std::int32_t step = FloorNumberOr(args.Text(0), 1);
-  TForm* form = OwnForm(bridge);
+  TForm* form = OwnForm(context.bridge);
   if (!form) return std::nullopt;
   // Summed wide: a step near the end of the 32-bit range must not overflow.
   if (dx) form->SetLeft(Saturate32(std::int64_t{form->Left()} + std::int64_t{dx} * step));
@@ -57,33 +58,53 @@ std::optional<Reply> ValueOf(TForm* form, int (TForm::*value)()) {
 
 }  // namespace
 
-std::optional<Reply> DoMoveTo(TXML& bridge, const Arguments& args) { return MoveTo(args, OwnForm(bridge)); }
-std::optional<Reply> DoMainMoveTo(TXML&, const Arguments& args) { return MoveTo(args, &TheMainForm()); }
-std::optional<Reply> DoMoveLeft(TXML& bridge, const Arguments& args) { return Step(bridge, args, -1, 0); }
-std::optional<Reply> DoMoveRight(TXML& bridge, const Arguments& args) { return Step(bridge, args, 1, 0); }
-std::optional<Reply> DoMoveUp(TXML& bridge, const Arguments& args) { return Step(bridge, args, 0, -1); }
-std::optional<Reply> DoMoveDown(TXML& bridge, const Arguments& args) { return Step(bridge, args, 0, 1); }
+std::optional<Reply> DoMoveTo(CommandContext& context, const Arguments& args) {
+  return MoveTo(args, OwnForm(context.bridge));
+}
+std::optional<Reply> DoMainMoveTo(CommandContext& context, const Arguments& args) {
+  return MoveTo(args, &TheMainForm(context));
+}
+std::optional<Reply> DoMoveLeft(CommandContext& context, const Arguments& args) { return Step(context, args, -1, 0); }
+std::optional<Reply> DoMoveRight(CommandContext& context, const Arguments& args) { return Step(context, args, 1, 0); }
+std::optional<Reply> DoMoveUp(CommandContext& context, const Arguments& args) { return Step(context, args, 0, -1); }
+std::optional<Reply> DoMoveDown(CommandContext& context, const Arguments& args) { return Step(context, args, 0, 1); }
 
-std::optional<Reply> DoGetLeft(TXML& bridge, const Arguments&) { return ValueOf(OwnForm(bridge), &TForm::Left); }
-std::optional<Reply> DoGetTop(TXML& bridge, const Arguments&) { return ValueOf(OwnForm(bridge), &TForm::Top); }
-std::optional<Reply> DoGetWidth(TXML& bridge, const Arguments&) { return ValueOf(OwnForm(bridge), &TForm::Width); }
-std::optional<Reply> DoGetHeight(TXML& bridge, const Arguments&) { return ValueOf(OwnForm(bridge), &TForm::Height); }
-std::optional<Reply> DoGetMainLeft(TXML&, const Arguments&) { return ValueOf(&TheMainForm(), &TForm::Left); }
-std::optional<Reply> DoGetMainTop(TXML&, const Arguments&) { return ValueOf(&TheMainForm(), &TForm::Top); }
-std::optional<Reply> DoGetMainWidth(TXML&, const Arguments&) { return ValueOf(&TheMainForm(), &TForm::Width); }
-std::optional<Reply> DoGetMainHeight(TXML&, const Arguments&) { return ValueOf(&TheMainForm(), &TForm::Height); }
+std::optional<Reply> DoGetLeft(CommandContext& context, const Arguments&) {
+  return ValueOf(OwnForm(context.bridge), &TForm::Left);
+}
+std::optional<Reply> DoGetTop(CommandContext& context, const Arguments&) {
+  return ValueOf(OwnForm(context.bridge), &TForm::Top);
+}
+std::optional<Reply> DoGetWidth(CommandContext& context, const Arguments&) {
+  return ValueOf(OwnForm(context.bridge), &TForm::Width);
+}
+std::optional<Reply> DoGetHeight(CommandContext& context, const Arguments&) {
+  return ValueOf(OwnForm(context.bridge), &TForm::Height);
+}
+std::optional<Reply> DoGetMainLeft(CommandContext& context, const Arguments&) {
+  return ValueOf(&TheMainForm(context), &TForm::Left);
+}
+std::optional<Reply> DoGetMainTop(CommandContext& context, const Arguments&) {
+  return ValueOf(&TheMainForm(context), &TForm::Top);
+}
+std::optional<Reply> DoGetMainWidth(CommandContext& context, const Arguments&) {
+  return ValueOf(&TheMainForm(context), &TForm::Width);
+}
+std::optional<Reply> DoGetMainHeight(CommandContext& context, const Arguments&) {
+  return ValueOf(&TheMainForm(context), &TForm::Height);
+}
 
-std::optional<Reply> DoGetScreenWidth(TXML&, const Arguments&) {
-  return EncodeNumber(CurrentPlatform().Metrics().GetSystemMetrics(SM_CXSCREEN));
+std::optional<Reply> DoGetScreenWidth(CommandContext& context, const Arguments&) {
+  return EncodeNumber(context.platform.Metrics().GetSystemMetrics(SM_CXSCREEN));
 }
-std::optional<Reply> DoGetScreenHeight(TXML&, const Arguments&) {
-  return EncodeNumber(CurrentPlatform().Metrics().GetSystemMetrics(SM_CYSCREEN));
+std::optional<Reply> DoGetScreenHeight(CommandContext& context, const Arguments&) {
+  return EncodeNumber(context.platform.Metrics().GetSystemMetrics(SM_CYSCREEN));
 }
-std::optional<Reply> DoGetWorkWidth(TXML&, const Arguments&) {
-  return EncodeNumber(CurrentPlatform().Metrics().GetWorkArea().Width());
+std::optional<Reply> DoGetWorkWidth(CommandContext& context, const Arguments&) {
+  return EncodeNumber(context.platform.Metrics().GetWorkArea().Width());
 }
-std::optional<Reply> DoGetWorkHeight(TXML&, const Arguments&) {
-  return EncodeNumber(CurrentPlatform().Metrics().GetWorkArea().Height());
+std::optional<Reply> DoGetWorkHeight(CommandContext& context, const Arguments&) {
+  return EncodeNumber(context.platform.Metrics().GetWorkArea().Height());
 }
 
 }  // namespace gk

@@ -3,29 +3,28 @@
 #include "bridge/txml.h"
 #include "commands/handlers.h"
 #include "commands/window_access.h"
-#include "host/movie_form.h"
 #include "forms/application.h"
+#include "host/host.h"
+#include "host/movie_form.h"
 #include "seam/platform.h"
 
 namespace gk {
 namespace {
 
-NativeWindows& Native() { return CurrentPlatform().Windows(); }
-
-void AddExStyle(HWND window, std::uint32_t flags) {
-  Native().SetWindowLong(
+void AddExStyle(NativeWindows& windows, HWND window, std::uint32_t flags) {
+  windows.SetWindowLong(
       window, GWL_EXSTYLE,
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(Native().GetWindowLong(window, GWL_EXSTYLE)) | flags));
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(windows.GetWindowLong(window, GWL_EXSTYLE)) | flags));
 }
 
-void RemoveExStyle(HWND window, std::uint32_t flags) {
-  Native().SetWindowLong(
+void RemoveExStyle(NativeWindows& windows, HWND window, std::uint32_t flags) {
+  windows.SetWindowLong(
       window, GWL_EXSTYLE,
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(Native().GetWindowLong(window, GWL_EXSTYLE)) & ~flags));
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(windows.GetWindowLong(window, GWL_EXSTYLE)) & ~flags));
 }
 
-std::optional<Reply> SetState(TXML& bridge, TWindowState state) {
-  if (TForm* form = OwnForm(bridge)) form->SetWindowState(state);
+std::optional<Reply> SetState(const CommandContext& context, TWindowState state) {
+  if (TForm* form = OwnForm(context.bridge)) form->SetWindowState(state);
   return std::nullopt;
 }
 
@@ -38,97 +37,110 @@ std::optional<Reply> PostReload(const Arguments& args, TForm* form) {
 
 }  // namespace
 
-std::optional<Reply> DoShow(TXML& bridge, const Arguments&) {
-  if (TForm* form = OwnForm(bridge)) ShowSteps(*form);
+std::optional<Reply> DoShow(CommandContext& context, const Arguments&) {
+  if (TForm* form = OwnForm(context.bridge)) ShowSteps(context, *form);
   return std::nullopt;
 }
 
-std::optional<Reply> DoMainShow(TXML&, const Arguments&) {
-  TheMainForm().Show();
+std::optional<Reply> DoMainShow(CommandContext& context, const Arguments&) {
+  TheMainForm(context).Show();
   return std::nullopt;
 }
 
-std::optional<Reply> DoHide(TXML& bridge, const Arguments&) {
-  if (TForm* form = OwnForm(bridge)) form->Hide();
+std::optional<Reply> DoHide(CommandContext& context, const Arguments&) {
+  if (TForm* form = OwnForm(context.bridge)) form->Hide();
   return std::nullopt;
 }
 
-std::optional<Reply> DoMainHide(TXML&, const Arguments&) {
-  TheMainForm().Hide();
+std::optional<Reply> DoMainHide(CommandContext& context, const Arguments&) {
+  TheMainForm(context).Hide();
   return std::nullopt;
 }
 
-std::optional<Reply> DoClose(TXML& bridge, const Arguments&) {
-  TForm* form = OwnForm(bridge);
+std::optional<Reply> DoClose(CommandContext& context, const Arguments&) {
+  TForm* form = OwnForm(context.bridge);
   if (!form) return std::nullopt;
-  bridge.FFlash->Stop();
+  context.bridge.FFlash->Stop();
   form->Close();
   return std::nullopt;
 }
 
-std::optional<Reply> DoMainClose(TXML&, const Arguments&) {
-  TMainForm& main = TheMainForm();
+std::optional<Reply> DoMainClose(CommandContext& context, const Arguments&) {
+  TMainForm& main = TheMainForm(context);
   main.flash->Stop();
   main.Close();
   return std::nullopt;
 }
 
-std::optional<Reply> DoMinimize(TXML& bridge, const Arguments&) { return SetState(bridge, TWindowState::wsMinimized); }
-std::optional<Reply> DoMaximize(TXML& bridge, const Arguments&) { return SetState(bridge, TWindowState::wsMaximized); }
-std::optional<Reply> DoRestore(TXML& bridge, const Arguments&) { return SetState(bridge, TWindowState::wsNormal); }
+std::optional<Reply> DoMinimize(CommandContext& context, const Arguments&) {
+  return SetState(context, TWindowState::wsMinimized);
+}
+std::optional<Reply> DoMaximize(CommandContext& context, const Arguments&) {
+  return SetState(context, TWindowState::wsMaximized);
+}
+std::optional<Reply> DoRestore(CommandContext& context, const Arguments&) {
+  return SetState(context, TWindowState::wsNormal);
+}
 
 // Neither branch clears the other's flag: WS_EX_APPWINDOW wins while the window is visible.
-std::optional<Reply> DoShowOnTaskBar(TXML&, const Arguments& args) {
+std::optional<Reply> DoShowOnTaskBar(CommandContext& context, const Arguments& args) {
   bool show = args.Bool(0);
-  HWND app = Application().Handle();
-  AddExStyle(app, show ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW);
-  Native().ShowWindow(app, show ? SW_SHOW : SW_HIDE);
+  NativeWindows& windows = context.platform.Windows();
+  HWND app = context.host.Application().Handle();
+  AddExStyle(windows, app, show ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW);
+  windows.ShowWindow(app, show ? SW_SHOW : SW_HIDE);
   return std::nullopt;
 }
 
-std::optional<Reply> DoSetTitle(TXML& bridge, const Arguments& args) {
-  if (TForm* form = OwnForm(bridge)) form->SetCaption(args.Text(0));
+std::optional<Reply> DoSetTitle(CommandContext& context, const Arguments& args) {
+  if (TForm* form = OwnForm(context.bridge)) form->SetCaption(args.Text(0));
   return std::nullopt;
 }
 
-std::optional<Reply> DoSetBorder(TXML& bridge, const Arguments& args) {
-  if (TForm* form = OwnForm(bridge))
+std::optional<Reply> DoSetBorder(CommandContext& context, const Arguments& args) {
+  if (TForm* form = OwnForm(context.bridge))
     form->SetBorderStyle(args.Bool(0) ? TBorderStyle::bsSizeable : TBorderStyle::bsNone);
   return std::nullopt;
 }
 
-std::optional<Reply> DoSetTransparent(TXML& bridge, const Arguments& args) {
-  bridge.FFlash->SetMakeParentTransparent(args.Bool(0));
+std::optional<Reply> DoSetTransparent(CommandContext& context, const Arguments& args) {
+  context.bridge.FFlash->SetMakeParentTransparent(args.Bool(0));
   return std::nullopt;
 }
 
-std::optional<Reply> DoSetDragEnable(TXML& bridge, const Arguments& args) {
-  bridge.FDragEnabled = args.Bool(0);
+std::optional<Reply> DoSetDragEnable(CommandContext& context, const Arguments& args) {
+  context.bridge.FDragEnabled = args.Bool(0);
   return std::nullopt;
 }
 
-std::optional<Reply> DoSetPluginDesktop(TXML& bridge, const Arguments& args) {
-  TForm* form = OwnForm(bridge);
+std::optional<Reply> DoSetPluginDesktop(CommandContext& context, const Arguments& args) {
+  TForm* form = OwnForm(context.bridge);
   if (!form) return std::nullopt;
+  NativeWindows& windows = context.platform.Windows();
+  TTransparentFlashPlayerControl& flash = *context.bridge.FFlash;
   if (args.Bool(0)) {
-    HWND desktop = Native().FindWindow("Progman", "");
-    bridge.FFlash->SetMakeParentTransparent(true);
-    AddExStyle(form->Handle(), WS_EX_LAYERED);
-    Native().SetParent(form->Handle(), desktop);
-    Native().SetWindowPos(form->Handle(), HWND_BOTTOM, 0, 0, 0, 0, kInPlace);
+    HWND desktop = windows.FindWindow("Progman", "");
+    flash.SetMakeParentTransparent(true);
+    AddExStyle(windows, form->Handle(), WS_EX_LAYERED);
+    windows.SetParent(form->Handle(), desktop);
+    windows.SetWindowPos(form->Handle(), HWND_BOTTOM, 0, 0, 0, 0, kInPlace);
   } else {
     // The first change of the framework's parent window gives the window a new handle.
-    form->SetParentWindow(Native().GetDesktopWindow());
-    RemoveExStyle(form->Handle(), WS_EX_LAYERED);
-    bridge.FFlash->SetMakeParentTransparent(true);
-    Native().SetWindowPos(form->Handle(), HWND_TOPMOST, 0, 0, 0, 0, kInPlace);
+    form->SetParentWindow(windows.GetDesktopWindow());
+    RemoveExStyle(windows, form->Handle(), WS_EX_LAYERED);
+    flash.SetMakeParentTransparent(true);
+    windows.SetWindowPos(form->Handle(), HWND_TOPMOST, 0, 0, 0, 0, kInPlace);
   }
-  Native().RedrawWindow(form->Handle(), kFullRedraw);
-  ShowSteps(*form);
+  windows.RedrawWindow(form->Handle(), kFullRedraw);
+  ShowSteps(context, *form);
   return std::nullopt;
 }
 
-std::optional<Reply> DoReLoad(TXML& bridge, const Arguments& args) { return PostReload(args, OwnForm(bridge)); }
-std::optional<Reply> DoMainReLoad(TXML&, const Arguments& args) { return PostReload(args, &TheMainForm()); }
+std::optional<Reply> DoReLoad(CommandContext& context, const Arguments& args) {
+  return PostReload(args, OwnForm(context.bridge));
+}
+std::optional<Reply> DoMainReLoad(CommandContext& context, const Arguments& args) {
+  return PostReload(args, &TheMainForm(context));
+}
 
 }  // namespace gk

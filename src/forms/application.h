@@ -63,7 +63,8 @@ class TApplication {
   std::unordered_map<HWND, TForm*> FByHandle;
 };
 
-// The running host's application object; throws when no host runs.
+// The running host's application object; throws when no host runs. For code reached with no
+// host in hand (util/host_context.h says which); command handlers reach it through their host.
 TApplication& Application();
 
 }  // namespace gk

@@ -4,8 +4,8 @@
 
 namespace gk {
 
-void LoadBridgeMovie(TTransparentFlashPlayerControl& flash) {
-  flash.LoadMovieFromStream(CurrentHost().FindResource("SWF", "GLIMMERKIT1"));
+void LoadBridgeMovie(TTransparentFlashPlayerControl& flash, const Host& host) {
+  flash.LoadMovieFromStream(host.FindResource("SWF", "GLIMMERKIT1"));
 }
 
 }  // namespace gk

@@ -11,10 +11,12 @@
 
 namespace gk {
 
+class Host;
+
 // Finds a resource of the executable by type and name; throws when there is none.
 using ResourceFinder = std::function<std::span<const std::uint8_t>(std::string_view type, std::string_view name)>;
 
-// Opens the running host's bridge movie as a stream and hands it to the control's LoadMovieFromStream.
-void LoadBridgeMovie(TTransparentFlashPlayerControl& flash);
+// Opens the host's bridge movie as a stream and hands it to the control's LoadMovieFromStream.
+void LoadBridgeMovie(TTransparentFlashPlayerControl& flash, const Host& host);
 
 }  // namespace gk

@@ -8,7 +8,7 @@
 
 namespace gk {
 
-TFlashForm::TFlashForm(TForm* owner) : TMovieForm(owner, "TFlashForm") {
+TFlashForm::TFlashForm(Host& host, TForm* owner) : TMovieForm(host, owner, "TFlashForm") {
   SetUpSecondaryWindow("FlashForm");
   try {
     FormCreate();
@@ -23,13 +23,13 @@ TFlashForm::~TFlashForm() { FormDestroy(); }
 
 void TFlashForm::FormCreate() {
   MakeBridge();
-  CurrentHost().FlashForms().push_back(this);
-  LoadBridgeMovie(*flash);
+  FHost.FlashForms().push_back(this);
+  LoadBridgeMovie(*flash, FHost);
 }
 
 void TFlashForm::FormDestroy() {
   StopMovie();
-  RemoveFromList(CurrentHost().FlashForms(), this);
+  RemoveFromList(FHost.FlashForms(), this);
   FreeBridge();
 }
 
@@ -41,8 +41,8 @@ void TFlashForm::WMReloadMovie(Message& message) {
   flash->Play();
 }
 
-void FreeAllFlashForms() {
-  std::vector<TFlashForm*>& forms = CurrentHost().FlashForms();
+void FreeAllFlashForms(Host& host) {
+  std::vector<TFlashForm*>& forms = host.FlashForms();
   while (!forms.empty()) forms.front()->Free();
 }
 

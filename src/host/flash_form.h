@@ -9,7 +9,7 @@ namespace gk {
 
 class TFlashForm : public TMovieForm {
  public:
-  explicit TFlashForm(TForm* owner);
+  TFlashForm(Host& host, TForm* owner);
   ~TFlashForm() override;
 
  protected:
@@ -22,6 +22,6 @@ class TFlashForm : public TMovieForm {
 };
 
 // Frees the host's windows of this class, always the first, until there are none.
-void FreeAllFlashForms();
+void FreeAllFlashForms(Host& host);
 
 }  // namespace gk

@@ -61,12 +61,12 @@ void Host::Start() {
   app.Initialize();
   app.SetTitle("zorb");
 
-  auto main = std::make_unique<TMainForm>();
+  auto main = std::make_unique<TMainForm>(*this);
   FMainForm = main.get();
   main->Handle();
   app.AddForm(std::move(main));
 
-  auto hotkey = std::make_unique<THotkeyForm>();
+  auto hotkey = std::make_unique<THotkeyForm>(*this);
   FHotkeyForm = hotkey.get();
   app.AddForm(std::move(hotkey));
 

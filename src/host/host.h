@@ -5,9 +5,9 @@
 // on (the main window, the hotkey window, the lists of secondary windows).
 //
 // The console, the Linux program and every test build one; nothing of it outlives it, so the
-// next one starts afresh. Code that is reached with no host in hand (window events, command
-// handlers, forms) finds the running one through CurrentHost(); the layers below the host see it
-// as a HostContext (util/host_context.h).
+// next one starts afresh. Its windows are made with it in hand, and hand it to their bridges,
+// which hand it to each command handler (CommandContext). The layers below the host, reached
+// with no host in hand, see it as a HostContext (util/host_context.h).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +54,8 @@ class Host final : public HostContext {
   std::span<const std::uint8_t> FindResource(std::string_view type, std::string_view name) const;
   // The commands movies can call.
   std::span<const Command> Commands() const { return FCommands; }
+  // What a bridge of this host is made with: the host, its platform and its commands.
+  gk::BridgeServices BridgeServices() { return {*this, Platform(), FCommands}; }
   // The reader of "Glimmerkit.ini" for the hotkey window.
   const IniValueReader& HotKeyIniReader() const { return FHotKeyIniReader; }
 
@@ -99,8 +101,8 @@ class Host final : public HostContext {
   gk::NetSettings FNetSettings;
 };
 
-// The running host; throws std::logic_error when none runs. The one current-host pointer of the
-// process, for code that is reached with no host in hand.
+// The running host; throws std::logic_error when none runs. For the programs and tests that hold
+// no host of their own; the host's windows and the command handlers are handed theirs.
 Host& CurrentHost();
 
 // Gathers what a host is made of, then makes it. Only the platform is required.

@@ -25,18 +25,18 @@ std::uint16_t HotKeyFromSetting(const std::optional<std::string>& text, std::uin
   return static_cast<std::uint16_t>(WholeNumberOr(*text, def));
 }
 
-THotkeyForm::THotkeyForm() : TForm(nullptr, "THotkeyForm") {
+THotkeyForm::THotkeyForm(Host& host) : TForm(nullptr, "THotkeyForm"), FHost(host) {
   SetBounds(337, 348, 317, 146);
   SetCaption("HotkeyForm");
   FormCreate();
 }
 
-THotkeyForm::~THotkeyForm() { CurrentHost().FormGone(*this); }
+THotkeyForm::~THotkeyForm() { FHost.FormGone(*this); }
 
 void THotkeyForm::FormCreate() {
-  FHotKeyAtom = CurrentPlatform().Hotkeys().GlobalAddAtom(kHotKeyAtomName);
+  FHotKeyAtom = FHost.Platform().Hotkeys().GlobalAddAtom(kHotKeyAtomName);
   std::optional<std::string> setting =
-      CurrentHost().HotKeyIniReader()(ExeFolder() + "Glimmerkit.ini", "HotKey", "HotKey");
+      FHost.HotKeyIniReader()(FHost.ExeFolder() + "Glimmerkit.ini", "HotKey", "HotKey");
   HotKey.SetValue(HotKeyFromSetting(setting, HotKey.Value()));
   RegisterFromEditor();
 }
@@ -44,15 +44,14 @@ void THotkeyForm::FormCreate() {
 // The result is not looked at: a combination another program holds simply never arrives.
 void THotkeyForm::RegisterFromEditor() {
   HotKeyParts parts = ShortCutToHotKey(HotKey.Value());
-  CurrentPlatform().Hotkeys().RegisterHotKey(Handle(), static_cast<int>(FHotKeyAtom), parts.Modifiers,
-                                             parts.VirtualKey);
+  FHost.Platform().Hotkeys().RegisterHotKey(Handle(), static_cast<int>(FHotKeyAtom), parts.Modifiers, parts.VirtualKey);
 }
 
 void THotkeyForm::Button1Click() { RegisterFromEditor(); }
 
 void THotkeyForm::FormClose(TCloseAction&) {
-  CurrentPlatform().Hotkeys().UnregisterHotKey(Handle(), static_cast<int>(FHotKeyAtom));
-  CurrentPlatform().Hotkeys().GlobalDeleteAtom(static_cast<std::uint16_t>(FHotKeyAtom));
+  FHost.Platform().Hotkeys().UnregisterHotKey(Handle(), static_cast<int>(FHotKeyAtom));
+  FHost.Platform().Hotkeys().GlobalDeleteAtom(static_cast<std::uint16_t>(FHotKeyAtom));
 }
 
 void THotkeyForm::WndProc(Message& message) {
@@ -61,7 +60,7 @@ void THotkeyForm::WndProc(Message& message) {
 
 // The toggle looks at the main window alone: hidden, it comes back and nothing else changes.
 void THotkeyForm::WMHotKey(Message& message) {
-  Host& host = CurrentHost();
+  Host& host = FHost;
   TMainForm* main = host.MainForm();
   if (message.WParam != FHotKeyAtom || !main) return;
   if (main->Visible()) {

@@ -40,11 +40,14 @@ class THotKey {
 // or 0x; anything else gives def. The low 16 bits count.
 std::uint16_t HotKeyFromSetting(const std::optional<std::string>& text, std::uint16_t def);
 
+class Host;
+
 constexpr const char* kHotKeyAtomName = "Glimmerkit Game Hotkey";
 
 class THotkeyForm : public TForm {
  public:
-  THotkeyForm();
+  // `host` is the host the window belongs to; it outlives the window.
+  explicit THotkeyForm(Host& host);
   ~THotkeyForm() override;
 
   THotKey HotKey;
@@ -57,6 +60,7 @@ class THotkeyForm : public TForm {
   void FormClose(TCloseAction& action) override;
 
  private:
+  Host& FHost;
   void FormCreate();
   void WMHotKey(Message& message);
   void RegisterFromEditor();

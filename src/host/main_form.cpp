@@ -19,7 +19,7 @@ std::unique_ptr<TMenuItem> MenuItem(const char* name, const char* caption, std::
 }
 }  // namespace
 
-TMainForm::TMainForm() : TMovieForm(nullptr, "TMainForm") {
+TMainForm::TMainForm(Host& host) : TMovieForm(host, nullptr, "TMainForm") {
   // The form file's settings.
   SetBorderStyle(TBorderStyle::bsNone);
   SetBounds(495, 225, 426, 364);
@@ -43,16 +43,16 @@ TMainForm::TMainForm() : TMovieForm(nullptr, "TMainForm") {
 
 TMainForm::~TMainForm() {
   FormDestroy();
-  CurrentHost().FormGone(*this);
+  FHost.FormGone(*this);
 }
 
 void TMainForm::FormCreate() {
   MakeBridge();
   SetMinSize(1, 1);
   flash->SetVisible(true);
-  LoadBridgeMovie(*flash);
-  TFlashLoader* pack = CurrentHost().Pack();
-  if (const std::string& skin = CurrentHost().SkinMovie(); !skin.empty()) {
+  LoadBridgeMovie(*flash, FHost);
+  TFlashLoader* pack = FHost.Pack();
+  if (const std::string& skin = FHost.SkinMovie(); !skin.empty()) {
     flash->SetMovie(skin);
   } else if (pack && pack->FHasPack) {
     pack->LoadMainMovie(*flash);
@@ -65,22 +65,22 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FormDestroy() {
   FreeBridge();
-  FreeAllFlashForms();
-  FreeAllTransparentFlashForms();
+  FreeAllFlashForms(FHost);
+  FreeAllTransparentFlashForms(FHost);
 }
 
 void TMainForm::TrayIconClick(MouseButton button) {
   if (!FBridge) return;
-  if (button == MouseButton::Left) FBridge->FireTrayIconLClick();
-  if (button == MouseButton::Right) FBridge->FireTrayIconRClick();
+  if (button == MouseButton::Left) FBridge->Fire(ListenerEvent::TrayIconLClick);
+  if (button == MouseButton::Right) FBridge->Fire(ListenerEvent::TrayIconRClick);
 }
 
 void TMainForm::TrayIconDbLClick() {
-  if (FBridge) FBridge->FireTrayIconDbLClick();
+  if (FBridge) FBridge->Fire(ListenerEvent::TrayIconDbLClick);
 }
 
 void TMainForm::TrayIconDbRClick() {
-  if (FBridge) FBridge->FireTrayIconDbRClick();
+  if (FBridge) FBridge->Fire(ListenerEvent::TrayIconDbRClick);
 }
 
 void TMainForm::NClick() { Show(); }

@@ -12,7 +12,7 @@ namespace gk {
 
 class TMainForm : public TMovieForm {
  public:
-  TMainForm();
+  explicit TMainForm(Host& host);
   ~TMainForm() override;
 
   TPopupMenu PopupMenu;

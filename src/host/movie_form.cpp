@@ -9,12 +9,13 @@
 
 namespace gk {
 
-TMovieForm::TMovieForm(TForm* owner, std::string className) : TForm(owner, std::move(className)) {}
+TMovieForm::TMovieForm(Host& host, TForm* owner, std::string className)
+    : TForm(owner, std::move(className)), FHost(host) {}
 
 TMovieForm::~TMovieForm() = default;
 
 std::unique_ptr<TTransparentFlashPlayerControl> TMovieForm::NewPlayer() {
-  auto control = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
+  auto control = std::make_unique<TTransparentFlashPlayerControl>(FHost.Platform().CreatePlayer());
   control->SetParent(this);
   control->OnFlashCall = [this](const std::string& request) { return flashFlashCall(request); };
   return control;
@@ -27,12 +28,12 @@ void TMovieForm::ConnectMouse() {
   OnMouseUp = [this](MouseButton b, int x, int y) { flashMouseUp(b, x, y); };
 }
 
-void TMovieForm::MakeBridge() { FBridge = std::make_unique<TXML>(flash.get(), CurrentHost().Commands()); }
+void TMovieForm::MakeBridge() { FBridge = std::make_unique<TXML>(flash.get(), FHost.BridgeServices()); }
 
 void TMovieForm::FreeBridge() {
   if (!FBridge) return;
   // Items this bridge added to the tray menu would call a movie that is gone.
-  if (TMainForm* main = CurrentHost().MainForm()) main->PopupMenu.RemoveItemsOf(FBridge.get());
+  if (TMainForm* main = FHost.MainForm()) main->PopupMenu.RemoveItemsOf(FBridge.get());
   std::unique_ptr<TXML> bridge = std::move(FBridge);
   bridge.reset();
 }
@@ -48,7 +49,7 @@ void TMovieForm::flashMouseDown(MouseButton button, int x, int y) {
   FDragOrigin = ClientToScreen({flash->Left() + x, flash->Top() + y});
   FDragLeft = Left();
   FDragTop = Top();
-  if (FBridge) FBridge->FireStartDrag();
+  if (FBridge) FBridge->Fire(ListenerEvent::StartDrag);
 }
 
 // Keeps the offset between cursor and window that there was at the press.
@@ -66,10 +67,10 @@ void TMovieForm::flashMouseUp(MouseButton button, int, int) {
   SetMouseCapture(false);
   if (!FBridge) return;
   if (button == MouseButton::Left) {
-    FBridge->FireLClick();
-    FBridge->FireEndDrag();
+    FBridge->Fire(ListenerEvent::LClick);
+    FBridge->Fire(ListenerEvent::EndDrag);
   } else {
-    FBridge->FireRClick();
+    FBridge->Fire(ListenerEvent::RClick);
   }
 }
 

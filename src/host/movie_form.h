@@ -13,12 +13,15 @@
 
 namespace gk {
 
+class Host;
+
 // WM_USER + 16: a window is to load another movie; the text is the path after the executable's folder.
 constexpr unsigned WM_RELOADMOVIE = 0x0410;
 
 class TMovieForm : public TForm {
  public:
-  TMovieForm(TForm* owner, std::string className);
+  // `host` is the host the window belongs to; it outlives the window.
+  TMovieForm(Host& host, TForm* owner, std::string className);
   ~TMovieForm() override;
 
   std::unique_ptr<TTransparentFlashPlayerControl> flash;
@@ -33,6 +36,7 @@ class TMovieForm : public TForm {
   void flashMouseUp(MouseButton button, int x, int y);
 
  protected:
+  Host& FHost;
   // A new player control on this form, its flash calls going to flashFlashCall.
   std::unique_ptr<TTransparentFlashPlayerControl> NewPlayer();
   // Connects the control's mouse events and the form's to the drag and click handlers.

@@ -8,7 +8,8 @@
 
 namespace gk {
 
-TTransparentFlashForm::TTransparentFlashForm(TForm* owner) : TMovieForm(owner, "TTransparentFlashForm") {
+TTransparentFlashForm::TTransparentFlashForm(Host& host, TForm* owner)
+    : TMovieForm(host, owner, "TTransparentFlashForm") {
   SetUpSecondaryWindow("TransparentFlashForm");
   try {
     FormCreate();
@@ -28,13 +29,13 @@ void TTransparentFlashForm::CreateParams(gk::CreateParams& params) {
 
 void TTransparentFlashForm::FormCreate() {
   MakeBridge();
-  CurrentHost().TransparentFlashForms().push_back(this);
-  LoadBridgeMovie(*flash);
+  FHost.TransparentFlashForms().push_back(this);
+  LoadBridgeMovie(*flash, FHost);
 }
 
 void TTransparentFlashForm::FormDestroy() {
   StopMovie();
-  RemoveFromList(CurrentHost().TransparentFlashForms(), this);
+  RemoveFromList(FHost.TransparentFlashForms(), this);
   FreeBridge();
 }
 
@@ -56,8 +57,8 @@ void TTransparentFlashForm::WMReloadMovie(Message& message) {
   flash->GotoFrame(1);
 }
 
-void FreeAllTransparentFlashForms() {
-  std::vector<TTransparentFlashForm*>& forms = CurrentHost().TransparentFlashForms();
+void FreeAllTransparentFlashForms(Host& host) {
+  std::vector<TTransparentFlashForm*>& forms = host.TransparentFlashForms();
   while (!forms.empty()) forms.front()->Free();
 }
 

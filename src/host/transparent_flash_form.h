@@ -11,7 +11,7 @@ namespace gk {
 
 class TTransparentFlashForm : public TMovieForm {
  public:
-  explicit TTransparentFlashForm(TForm* owner);
+  TTransparentFlashForm(Host& host, TForm* owner);
   ~TTransparentFlashForm() override;
 
  protected:
@@ -28,6 +28,6 @@ class TTransparentFlashForm : public TMovieForm {
 };
 
 // Frees the host's windows of this class, always the first, until there are none.
-void FreeAllTransparentFlashForms();
+void FreeAllTransparentFlashForms(Host& host);
 
 }  // namespace gk

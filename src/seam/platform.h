@@ -57,7 +57,8 @@ class Platform {
   virtual void LoadPlayerLibraryFromStream(std::span<const std::uint8_t> library);
 };
 
-// The running host's backend (the host is built with it); throws when no host runs.
+// The running host's backend (the host is built with it); throws when no host runs. For code
+// reached with no host in hand (util/host_context.h says which); command handlers are handed it.
 Platform& CurrentPlatform();
 
 }  // namespace gk

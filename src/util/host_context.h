@@ -1,9 +1,20 @@
 #pragma once
 // The running host as the layers below it see it: its platform, its application object, its
-// executable's folder and its trace. Window events, player callbacks and the seam's free
-// functions (CurrentPlatform, Application, ExeFolder, Trace) arrive with no host in hand and
-// find it here. The host (host/host.h) is the one object of this kind: it is current from its
-// construction to its destruction, and only one may exist at a time.
+// executable's folder and its trace. The host (host/host.h) is the one object of this kind: it is
+// current from its construction to its destruction, and only one may exist at a time.
+//
+// The command handlers and the host's own windows are handed the host (CommandContext, the
+// windows' FHost) and never ask here. This one current-host pointer is left for the code that
+// runs with no host in hand:
+//  - window, tray and menu events, which the backends deliver by window handle: the forms find
+//    their form (forms/form.cpp), make and destroy native windows, and report errors through
+//    Application() and CurrentPlatform() (forms/, the simulated desktop);
+//  - the player control, which asks the host's movie source for each movie loaded by path
+//    (forms/player_control.cpp);
+//  - the seam's free functions that everyone calls: CurrentPlatform (INI files in
+//    seam/ini_file.cpp, the pack reader handing over a player library), ExeFolder (every movie
+//    path resolved by ResolveMoviePath) and the trace, which worker threads reach too;
+//  - the programs above the host (the console, --watch), through CurrentHost().
 #include <atomic>
 #include <cstdint>
 #include <functional>

@@ -41,7 +41,7 @@ class BridgeTest : public ::testing::Test {
   void Open(HostBuilder&& builder) {
     host = builder.Build();
     flash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
-    bridge = std::make_unique<TXML>(flash.get(), host->Commands());
+    bridge = std::make_unique<TXML>(flash.get(), host->BridgeServices());
     flash->OnFlashCall = [this](const std::string& request) { return bridge->HandleCall(request); };
   }
   // The bridge, its control, then the host.

@@ -31,9 +31,9 @@ TEST_F(BridgeTest, DispatchMatchesTheCommandNameWithoutCaseButTheAttributeExactl
       {R"(<invoke name=""><arguments><string>f</string></arguments></invoke>)", false},
   };
   for (const auto& c : cases) {
-    bridge->FOnLClick.clear();
+    bridge->StopListening(ListenerEvent::LClick);
     EXPECT_EQ(Call(c.request), std::nullopt) << c.request;
-    EXPECT_EQ(bridge->FOnLClick, c.runs ? "f" : "") << c.request;
+    EXPECT_EQ(bridge->Listener(ListenerEvent::LClick), c.runs ? "f" : "") << c.request;
   }
   EXPECT_THAT(errors, IsEmpty());
 }
@@ -158,50 +158,49 @@ TEST(CommandTableTest, EachRowSaysHowManyArgumentsItsHandlerReads) {
 
 // ---- Listener commands and firers ----
 
-TEST_F(BridgeTest, ListenCommandsSetAndClearTheirFieldsAndFirersCallThem) {
+TEST_F(BridgeTest, ListenCommandsSetAndClearTheirListenersAndFiringCallsThem) {
   struct Row {
     const char* event;
-    std::string TXML::*field;
-    void (TXML::*fire)();
+    ListenerEvent listened;
   };
   const Row rows[] = {
-      {"StartDrag", &TXML::FOnStartDrag, &TXML::FireStartDrag},
-      {"EndDrag", &TXML::FOnEndDrag, &TXML::FireEndDrag},
-      {"LClick", &TXML::FOnLClick, &TXML::FireLClick},
-      {"RClick", &TXML::FOnRClick, &TXML::FireRClick},
-      {"TrayIconLClick", &TXML::FOnTrayIconLClick, &TXML::FireTrayIconLClick},
-      {"TrayIconRClick", &TXML::FOnTrayIconRClick, &TXML::FireTrayIconRClick},
-      {"TrayIconDbLClick", &TXML::FOnTrayIconDbLClick, &TXML::FireTrayIconDbLClick},
-      {"TrayIconDbRClick", &TXML::FOnTrayIconDbRClick, &TXML::FireTrayIconDbRClick},
+      {"StartDrag", ListenerEvent::StartDrag},
+      {"EndDrag", ListenerEvent::EndDrag},
+      {"LClick", ListenerEvent::LClick},
+      {"RClick", ListenerEvent::RClick},
+      {"TrayIconLClick", ListenerEvent::TrayIconLClick},
+      {"TrayIconRClick", ListenerEvent::TrayIconRClick},
+      {"TrayIconDbLClick", ListenerEvent::TrayIconDbLClick},
+      {"TrayIconDbRClick", ListenerEvent::TrayIconDbRClick},
   };
   for (const Row& r : rows) {
     const std::string fn = std::string("on") + r.event;
     Movie().Register(fn);
     Movie().ClearCallbacks();
 
-    (bridge.get()->*r.fire)();  // nobody listens yet: nothing is sent
+    bridge->Fire(r.listened);  // nobody listens yet: nothing is sent
     Call(Invoke(std::string("AddListen") + r.event, {Str("first")}));
     Call(Invoke(std::string("AddListen") + r.event, {Str(fn)}));             // the second name wins
     Call(Invoke(std::string("AddListen") + r.event, {Str("x"), Str("y")}));  // wrong count: ignored
-    EXPECT_EQ(bridge.get()->*r.field, fn) << r.event;
-    (bridge.get()->*r.fire)();
+    EXPECT_EQ(bridge->Listener(r.listened), fn) << r.event;
+    bridge->Fire(r.listened);
     EXPECT_THAT(Movie().Callbacks(), ElementsAre(Invoke(fn))) << r.event;
 
     Call(Invoke(std::string("RemoveListen") + r.event, {Str("ignored")}));
-    EXPECT_EQ(bridge.get()->*r.field, "") << r.event;
+    EXPECT_EQ(bridge->Listener(r.listened), "") << r.event;
   }
 }
 
 TEST_F(BridgeTest, AnEmptyListenerNameSwitchesTheListenerOff) {
   Call(Invoke("AddListenLClick", {Str("onClick")}));
   Call(Invoke("AddListenLClick", {"<string/>"}));
-  bridge->FireLClick();
+  bridge->Fire(ListenerEvent::LClick);
   EXPECT_THAT(Movie().Callbacks(), IsEmpty());
 }
 
 TEST_F(BridgeTest, FiringAListenerTheMovieNeverRegisteredReportsAnError) {
   Call(Invoke("AddListenLClick", {Str("missing")}));
-  EXPECT_THROW(bridge->FireLClick(), PlayerError);
+  EXPECT_THROW(bridge->Fire(ListenerEvent::LClick), PlayerError);
 }
 
 // ---- Text through the bridge ----
@@ -222,8 +221,8 @@ TEST_F(BridgeTest, CallbackRequestsEscapeTheNameAndCarryEveryCharacter) {
     Movie().Register(c.name);
     Call(R"(<invoke name="AddListenRClick" returntype="xml"><arguments><string>)" + c.escapedInRequest +
          "</string></arguments></invoke>");
-    EXPECT_EQ(bridge->FOnRClick, c.name);
-    bridge->FireRClick();
+    EXPECT_EQ(bridge->Listener(ListenerEvent::RClick), c.name);
+    bridge->Fire(ListenerEvent::RClick);
     ASSERT_EQ(Movie().Callbacks().size(), 1u);
     const std::string& request = Movie().Callbacks()[0];
     EXPECT_EQ(DecodeCallback(request).name, c.name) << request;
@@ -242,10 +241,10 @@ TEST_F(BridgeTest, SendCallbackBuildsTheRequestFromEncodedArguments) {
 // ---- Dispatch through a table of the test's own ----
 
 // The body the "Test" row runs: set by each test.
-std::function<std::optional<Reply>(TXML&, const Arguments&)> testBody;
-std::optional<Reply> DoTest(TXML& bridge, const Arguments& args) { return testBody(bridge, args); }
+std::function<std::optional<Reply>(CommandContext&, const Arguments&)> testBody;
+std::optional<Reply> DoTest(CommandContext& context, const Arguments& args) { return testBody(context, args); }
 // Echoes its one argument, as a string.
-std::optional<Reply> DoEcho(TXML&, const Arguments& args) { return EncodeString(args.Text(0)); }
+std::optional<Reply> DoEcho(CommandContext&, const Arguments& args) { return EncodeString(args.Text(0)); }
 
 constexpr Command kTestCommands[] = {
     {"Test", 0, DoTest},
@@ -263,7 +262,7 @@ class OwnTableTest : public BridgeTest {
   }
   void SetUp() override {
     BridgeTest::SetUp();
-    testBody = [this](TXML&, const Arguments& args) -> std::optional<Reply> {
+    testBody = [this](CommandContext&, const Arguments& args) -> std::optional<Reply> {
       runs.push_back(args.Count());
       return EncodeNumber(args.Count());
     };
@@ -299,15 +298,36 @@ TEST_F(OwnTableTest, TheHandlersReplyReachesTheMovieAsItIs) {
   const std::string replies[] = {"<number>-42</number>", "<string>a&lt;b&amp;c&gt;</string>", "<true/>",
                                  "<undefined/>"};
   for (const std::string& r : replies) {
-    testBody = [&r](TXML&, const Arguments&) -> std::optional<Reply> { return r; };
+    testBody = [&r](CommandContext&, const Arguments&) -> std::optional<Reply> { return r; };
     EXPECT_EQ(Call(Invoke("Test")), r);
   }
-  testBody = [](TXML&, const Arguments&) -> std::optional<Reply> { return std::nullopt; };
+  testBody = [](CommandContext&, const Arguments&) -> std::optional<Reply> { return std::nullopt; };
   EXPECT_EQ(Call(Invoke("Test")), std::nullopt);
 }
 
+// A handler reaches the host through what its bridge hands it: the host the bridge was made
+// for, that host's platform, and the calling bridge itself.
+TEST_F(OwnTableTest, TheHandlerIsHandedItsHostPlatformAndCallingBridge) {
+  const CommandContext* seen = nullptr;
+  Host* seenHost = nullptr;
+  Platform* seenPlatform = nullptr;
+  TXML* seenBridge = nullptr;
+  testBody = [&](CommandContext& context, const Arguments&) -> std::optional<Reply> {
+    seen = &context;
+    seenHost = &context.host;
+    seenPlatform = &context.platform;
+    seenBridge = &context.bridge;
+    return std::nullopt;
+  };
+  Call(Invoke("Test"));
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seenHost, host.get());
+  EXPECT_EQ(seenPlatform, &host->Platform());
+  EXPECT_EQ(seenBridge, bridge.get());
+}
+
 TEST_F(OwnTableTest, AnArgumentThatIsNotASingleTextEndsTheRequestWithoutReply) {
-  testBody = [](TXML&, const Arguments& args) -> std::optional<Reply> {
+  testBody = [](CommandContext&, const Arguments& args) -> std::optional<Reply> {
     args.Text(0);
     return EncodeNumber(2);
   };
@@ -323,8 +343,8 @@ TEST_F(OwnTableTest, ANestedRequestLeavesTheOuterRequestsArgumentsAlone) {
     innerReply = Call(Invoke("Echo", {Str("inner argument")}));
     return std::string("<undefined/>");
   });
-  testBody = [](TXML& bridge, const Arguments& args) -> std::optional<Reply> {
-    bridge.SendCallback("inner");
+  testBody = [](CommandContext& context, const Arguments& args) -> std::optional<Reply> {
+    context.bridge.SendCallback("inner");
     return EncodeString(args.Text(0) + " / " + args.Text(1));
   };
   EXPECT_EQ(Call(Invoke("Test", {Str("outer"), Str("arguments")})), "<string>outer / arguments</string>");
@@ -347,10 +367,10 @@ TEST_F(BridgeTest, MalformedRequestsAreDroppedWithoutReply) {
   };
   for (const std::string& r : requests) EXPECT_EQ(Call(r), std::nullopt) << r;
   EXPECT_EQ(errors.size(), std::size(requests));
-  EXPECT_EQ(bridge->FOnLClick, "");
+  EXPECT_EQ(bridge->Listener(ListenerEvent::LClick), "");
   // The bridge goes on serving the next request.
   Call(listen);
-  EXPECT_EQ(bridge->FOnLClick, "f");
+  EXPECT_EQ(bridge->Listener(ListenerEvent::LClick), "f");
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(HostTest, OpenReusesTheWindowWithTheHandleOfItsOwnListOnly) {
   EXPECT_EQ(plain.Left(), 100);
   EXPECT_EQ(plain.flash->Movie(), Exe("b.swf"));
   EXPECT_THAT(Player(plain).Operations(), ElementsAre("Play", "GotoFrame 1"));
-  EXPECT_EQ(plain.FBridge->FOnLClick, "onL");
+  EXPECT_EQ(plain.FBridge->Listener(ListenerEvent::LClick), "onL");
   EXPECT_EQ(FlashForms().size(), 1u);
 
   // Hexadecimal handles are whole numbers too; 0, text and a transparent window's handle are not found.

@@ -189,7 +189,7 @@ TEST_F(HostTest, AReloadedBareWindowPlaysInANewControlThatTheBridgeServes) {
   Desk().MouseUp(form.Handle(), MouseButton::Left, {50, 50});
   EXPECT_EQ(form.Left(), left);
   EXPECT_THAT(Player(form).Callbacks(), IsEmpty());
-  EXPECT_EQ(form.FBridge->FOnLClick, "onL");
+  EXPECT_EQ(form.FBridge->Listener(ListenerEvent::LClick), "onL");
   EXPECT_EQ(Call(form, Invoke("GetLeft")), "<number>" + std::to_string(left) + "</number>");
 }
 

@@ -19,7 +19,7 @@ class SavedValuesTest : public test::BridgeTest {
     BridgeTest::SetUp();
     // A second movie window: its own player control and bridge.
     otherFlash = std::make_unique<TTransparentFlashPlayerControl>(CurrentPlatform().CreatePlayer());
-    otherBridge = std::make_unique<TXML>(otherFlash.get(), host->Commands());
+    otherBridge = std::make_unique<TXML>(otherFlash.get(), host->BridgeServices());
     otherFlash->OnFlashCall = [this](const std::string& request) { return otherBridge->HandleCall(request); };
   }
   void TearDown() override {

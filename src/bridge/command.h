@@ -17,8 +17,10 @@ class TXML;
 // A reply: one encoded value (see EncodeString, EncodeNumber ... in protocol/external_interface.h).
 using Reply = std::string;
 
-// Runs a command for the bridge of the calling movie; gives back the reply, or nothing for none.
-using Handler = std::optional<Reply> (*)(TXML& bridge, const Arguments& args);
+// What every command handler is (commands/handlers.h declares them all as this): runs a command
+// for the bridge of the calling movie; gives back the reply, or nothing for none.
+using CommandFunction = std::optional<Reply>(TXML& bridge, const Arguments& args);
+using Handler = CommandFunction*;
 
 struct Command {
   std::string_view name;

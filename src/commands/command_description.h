@@ -143,9 +143,10 @@ struct CommandDescription {
   // The request name the GK method sends.
   constexpr std::string_view SentName() const { return Has(kSendsMethodSpelling) ? method.Name() : request; }
 
-  // Whether the flags name parameters the method has, and a spelling the host finds.
+  // Whether the flags name parameters the method has, and a spelling the host finds; a method
+  // that may send nothing answers nothing.
   constexpr bool FlagsFit() const {
-    if (Has(kNeedsCallBack) && !method.HasParameter("CallBack")) return false;
+    if (Has(kNeedsCallBack) && (!method.HasParameter("CallBack") || reply != ReplyKind::None)) return false;
     if (Has(kDefaultAsString) && !method.HasParameter("DefaultValue")) return false;
     if (Has(kSendsMethodSpelling)) {
       constexpr auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -181,7 +182,7 @@ constexpr bool EveryCommandsFlagsFit() {
   return true;
 }
 static_assert(EveryCommandsFlagsFit(),
-              "a command's flags name a parameter its method lacks, or a spelling the host "
-              "would not find");
+              "a command's flags name a parameter its method lacks, a spelling the host would not find, or a "
+              "reply of a method that may send nothing");
 
 }  // namespace gk

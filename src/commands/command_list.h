@@ -3,7 +3,7 @@
 // (command_table.cpp), the handlers' declarations (handlers.h), the bridge movie's GK methods
 // (written at build time by tools/commands into the bridge movie's source), the method tables of
 // docs/skin-authors.md (checked by tests/bridge/skin_reference_test.cpp; `gkcommands docs` writes
-// them) and the tests of the bridge movie. A new command is a line here and its handler.
+// them) and the tests of the bridge movie. A new command is an entry here and its handler.
 //
 // GK_COMMAND(Request, Group, Reply, Flags, Method, Doc):
 //   Request  the command's name; the host matches it without regard to case and runs Do<Request>

@@ -5,9 +5,9 @@
 namespace gk {
 namespace {
 
-// The request's arguments: the parameters in order, DefaultValue as a string where the command
-// asks for that.
-std::string CallArguments(const CommandDescription& command) {
+// The call that sends the request: its name, then the parameters in order, DefaultValue as a
+// string where the command asks for that.
+std::string Call(const CommandDescription& command) {
   std::string out = "\"" + std::string(command.SentName()) + "\"";
   for (const Parameter& p : command.method.Parameters()) {
     const bool asString = command.Has(kDefaultAsString) && p.name == "DefaultValue";
@@ -17,7 +17,7 @@ std::string CallArguments(const CommandDescription& command) {
 }
 
 std::string Body(const CommandDescription& command) {
-  const std::string call = CallArguments(command);
+  const std::string call = Call(command);
   switch (command.reply) {
     case ReplyKind::None:
       if (command.Has(kNeedsCallBack)) return "if (CallBack !== null && CallBack !== undefined) { " + call + "; }";

@@ -25,8 +25,8 @@
 
 #include <pugixml.hpp>
 
+#include "commands/command_description.h"
 #include "commands/command_table.h"
-#include "commands/handlers.h"
 #include "host/bridge_movie.h"
 #include "programs/console/console.h"
 #include "host/flash_loader.h"
@@ -100,7 +100,7 @@ bool MayDeliver(const std::string& request) {
   if (gk::EqualsNoCase(root.name(), "invoke")) {
     static const gk::CommandIndex commands(gk::CommandTable());
     if (const gk::Command* command = commands.Find(root.attribute("name").value())) {
-      if (command->handler == &gk::DoHTTPDownload || command->handler == &gk::DoHTTPGet) return false;
+      if (gk::FindCommandDescription(command->name)->Has(gk::kNetwork)) return false;
     }
   }
   return TextsStayInside(doc);

@@ -29,7 +29,8 @@ struct CommandContext {
   TXML& bridge;
 };
 
-// Runs a command for the calling movie; gives back the reply, or nothing for none.
+// What every command handler is (commands/handlers.h declares them all as this): runs a command
+// for the calling movie; gives back the reply, or nothing for none.
 using CommandFunction = std::optional<Reply>(CommandContext& context, const Arguments& args);
 using Handler = CommandFunction*;
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "bridge_fixture.h"
+#include "commands/command_description.h"
 #include "commands/command_table.h"
 #include "protocol/external_interface.h"
 #include "support/callbacks.h"
@@ -38,90 +39,21 @@ TEST_F(BridgeTest, DispatchMatchesTheCommandNameWithoutCaseButTheAttributeExactl
   EXPECT_THAT(errors, IsEmpty());
 }
 
-TEST(CommandTableTest, HoldsTheSeventyEightCommandsInTheirOrder) {
-  const std::vector<std::string_view> expected = {"SetSize",
-                                                  "SetDragEnable",
-                                                  "SetBorder",
-                                                  "SetTransparent",
-                                                  "SetPluginDesktop",
-                                                  "MoveTo",
-                                                  "MainMoveTo",
-                                                  "ReLoad",
-                                                  "MainReLoad",
-                                                  "Show",
-                                                  "MainShow",
-                                                  "Hide",
-                                                  "MainHide",
-                                                  "SetTitle",
-                                                  "MoveLeft",
-                                                  "MoveRight",
-                                                  "MoveUp",
-                                                  "MoveDown",
-                                                  "GetLeft",
-                                                  "GetTop",
-                                                  "GetWidth",
-                                                  "GetHeight",
-                                                  "GetMainLeft",
-                                                  "GetMainTop",
-                                                  "GetMainWidth",
-                                                  "GetMainHeight",
-                                                  "GetScreenWidth",
-                                                  "GetScreenHeight",
-                                                  "GetWorkWidth",
-                                                  "GetWorkHeight",
-                                                  "IniWriteString",
-                                                  "IniWriteInteger",
-                                                  "IniWriteBoolean",
-                                                  "IniWriteDateTime",
-                                                  "IniReadString",
-                                                  "IniReadInteger",
-                                                  "IniReadBoolean",
-                                                  "IniReadDateTime",
-                                                  "SaveValue",
-                                                  "LoadValue",
-                                                  "NewWindow",
-                                                  "NewWindowTransparent",
-                                                  "NewDesktopWindowTransparent",
-                                                  "OpenWindow",
-                                                  "OpenWindowTransparent",
-                                                  "OpenDesktopWindowTransparent",
-                                                  "AddMenu",
-                                                  "TrayMenuShow",
-                                                  "TrayMenuHide",
-                                                  "MainMenuShow",
-                                                  "MainMenuHide",
-                                                  "Close",
-                                                  "MainClose",
-                                                  "Minimize",
-                                                  "Maximize",
-                                                  "Restore",
-                                                  "ShowOnTaskBar",
-                                                  "PopMessage",
-                                                  "AddListenStartDrag",
-                                                  "AddListenEndDrag",
-                                                  "AddListenLClick",
-                                                  "AddListenRClick",
-                                                  "AddListenTrayIconLClick",
-                                                  "AddListenTrayIconRClick",
-                                                  "AddListenTrayIconDbLClick",
-                                                  "AddListenTrayIconDbRClick",
-                                                  "RemoveListenStartDrag",
-                                                  "RemoveListenEndDrag",
-                                                  "RemoveListenLClick",
-                                                  "RemoveListenRClick",
-                                                  "RemoveListenTrayIconLClick",
-                                                  "RemoveListenTrayIconRClick",
-                                                  "RemoveListenTrayIconDbLClick",
-                                                  "RemoveListenTrayIconDbRClick",
-                                                  "HTTPDownload",
-                                                  "HTTPGet",
-                                                  "OpenHTTP",
-                                                  "Exec"};
-  std::vector<std::string_view> names;
-  for (const Command& c : CommandTable()) names.push_back(c.name);
-  EXPECT_EQ(names, expected);
+// The table is made from the commands' descriptions: a row per description, in its order, reading
+// an argument per parameter of the command's GK method, and each method's request reaches its row.
+TEST(CommandTableTest, HoldsTheDescribedCommandsInTheirOrder) {
+  const std::span<const Command> table = CommandTable();
+  const std::span<const CommandDescription> described = CommandDescriptions();
+  ASSERT_EQ(table.size(), described.size());
+  const CommandIndex index(table);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(described[i].request);
+    EXPECT_EQ(table[i].name, described[i].request);
+    EXPECT_EQ(table[i].arity, static_cast<int>(described[i].method.Parameters().size()));
+    EXPECT_NE(table[i].handler, nullptr);
+    EXPECT_EQ(index.Find(described[i].SentName()), &table[i]);
+  }
   // The bridge movie's own spellings reach the same rows.
-  const CommandIndex index(CommandTable());
   EXPECT_EQ(index.Find("MainReload")->name, "MainReLoad");
   EXPECT_EQ(index.Find("EXEC")->name, "Exec");
 }

@@ -1,6 +1,7 @@
 // The real bridge movie in the real Ruffle player: a skin loaded after it calls every GK method,
-// and each call reaches the host as the request of the method table (tests/tools/bridge_methods.h),
-// with its arguments in order and of their kind, and the host's answer comes back converted.
+// and each call reaches the host as the request of the method table (tests/tools/bridge_methods.h,
+// read from the commands' descriptions), with its arguments in order and of their kind, and the
+// host's answer comes back converted.
 // No host runs here: a recording flash-call handler answers from a script, so commands that
 // would close the program, start programs or open pages are only recorded.
 #include <gtest/gtest.h>
@@ -114,10 +115,10 @@ class GkMethods : public ::testing::Test {
 // parameter's name as a string, which shows the order of the arguments, and with numbers,
 // which shows that numbers stay numbers and String(x) arguments become strings.
 TEST_F(GkMethods, EveryMethodSendsTheRequestOfTheTableAndConvertsTheAnswer) {
-  ASSERT_EQ(kMethods.size(), 80u);
+  ASSERT_EQ(kMethods.size(), CommandDescriptions().size() + 2) << "one per command, FullScreen and addCallback";
   int checked = 0;
   for (const MethodRow& row : kMethods) {
-    const std::string request(row.request);
+    const std::string& request = row.request;
     if (request.empty()) continue;
     SCOPED_TRACE(row.method);
     FReplies.clear();
@@ -163,7 +164,7 @@ TEST_F(GkMethods, EveryMethodSendsTheRequestOfTheTableAndConvertsTheAnswer) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 2 * 79);
+  EXPECT_EQ(checked, 2 * static_cast<int>(kMethods.size() - 1));
 }
 
 TEST_F(GkMethods, ArgumentsKeepTheirKindOnTheWayThroughThePlayer) {

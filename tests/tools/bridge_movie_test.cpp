@@ -124,8 +124,33 @@ TEST_F(BridgeMovie, DefinesExactlyTheMethodsOfTheTable) {
   std::set<std::string> expected, actual;
   for (const auto& row : kMethods) expected.insert(row.method);
   for (const auto& [name, value] : std::get<ObjectPtr>(FGk)->proto->props) actual.insert(name);
-  EXPECT_EQ(kMethods.size(), 80u);
+  EXPECT_EQ(kMethods.size(), std::size(kCommandDescriptions) + 2) << "one per command, FullScreen and addCallback";
   EXPECT_EQ(actual, expected);
+}
+
+// Skins were written against these spellings; the descriptions must keep them.
+TEST_F(BridgeMovie, HistoricalNamesReachTheHostAsSkinsKnowThem) {
+  struct Case {
+    const char* method;
+    std::vector<std::string> params;
+    const char* request;
+  };
+  const Case cases[] = {
+      {"MainReload", {"SWF"}, "MainReload"},
+      {"EXEC", {"FileName"}, "Exec"},
+      {"RemoveListenTrayIconLDbClick", {}, "RemoveListenTrayIconDbLClick"},
+      {"RemoveListenTrayIconRdbClick", {}, "RemoveListenTrayIconDbRClick"},
+      {"SetPluginDesktop", {"DragEnable"}, "SetPluginDesktop"},
+      {"AddMenu", {"Ttile", "CallBackFunc"}, "AddMenu"},
+      {"OpenWindow", {"Ttile", "Left", "Top", "Width", "Height", "SWF", "Handle"}, "OpenWindow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    EXPECT_EQ(std::get<ObjectPtr>(std::get<ObjectPtr>(FGk)->Get(c.method))->params, c.params);
+    FRequests.clear();
+    Call(c.method, std::vector<Value>(c.params.size(), 1.0));
+    EXPECT_EQ(RequestNames(), std::vector<std::string>{c.request});
+  }
 }
 
 TEST_F(BridgeMovie, EachMethodSendsItsRequestAndConvertsTheAnswer) {
@@ -155,7 +180,7 @@ TEST_F(BridgeMovie, EachMethodSendsItsRequestAndConvertsTheAnswer) {
       EXPECT_EQ(FRequests[0].args, expectedArgs);
     }
 
-    if (std::string(row.request).empty()) continue;  // addCallback: its own test
+    if (row.request.empty()) continue;  // addCallback: its own test
     switch (row.result) {
       case Result::None:
         EXPECT_EQ(result, Value(Undefined{}));

@@ -489,7 +489,9 @@ TEST(FlashView, AViewClosedWhileItsPageWaitsNeverStartsIt) {
 
 TEST(FlashView, TransparentViewShowsTheDesktopWhereTheMovieDrawsNothing) {
   constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
-  // What the desktop shows where the window will be.
+  // What the desktop shows where the window will be, once the windows of the tests before have
+  // left the screen (their unmapping and the compositor's repaint need the GUI loop to run).
+  RunUntil([] { return false; }, 500);
   const std::uint32_t desktop = ScreenPixel(250, 200);
   ASSERT_FALSE(Near(desktop, kRed, 24) || Near(desktop, kGreen, 24)) << std::hex << desktop;
   Harness h(false);

@@ -1,5 +1,7 @@
 // Figures for the player view, against the real Ruffle player and web process:
 //   start to first call (a fresh process-wide context, and a view made once the context is warm),
+//   two movies given at once to a started view, to the second one's first call (the second loads
+//   once the view has seen the first one arrive),
 //   the median movie -> host -> movie round trip of ExternalInterface.call,
 //   the median host -> movie round trip of CallFunction,
 //   the memory (RSS of this process and its WebKit helpers) each further view costs.
@@ -127,6 +129,24 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// Two movies given at once to a started view: the second loads only once the view has seen the
+// first one enter its first frame, so this is two loads and the time that takes to notice.
+std::vector<double> TwoLoadsToSecondCall(int times) {
+  Window w;
+  w.view.LoadMovie(gk::test::ProtocolMovie());
+  std::vector<double> took;
+  if (!RunUntil([&] { return w.started > 0; })) return took;
+  for (int i = 0; i < times; ++i) {
+    const int before = w.started;
+    const auto t0 = Clock::now();
+    w.view.LoadMovie(gk::test::ProtocolMovie());
+    w.view.LoadMovie(gk::test::ProtocolMovie());
+    if (!RunUntil([&] { return w.started >= before + 2; })) break;
+    took.push_back(Ms(Clock::now() - t0));
+  }
+  return took;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +164,9 @@ int main(int argc, char** argv) {
     RunUntil([] { return false; }, 3000);
   }
   std::printf("start to first call, warm context:         %8.1f ms (median of %zu)\n", Median(warm), warm.size());
+  if (const std::vector<double> two = TwoLoadsToSecondCall(9); !two.empty()) {
+    std::printf("two loads in a row, to the second's call:  %8.1f ms (median of %zu)\n", Median(two), two.size());
+  }
 
   {
     Window w;

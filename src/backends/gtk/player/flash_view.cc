@@ -66,11 +66,14 @@ FlashView::FlashView(FlashContext& context) : FContext(context), FPage(context.T
     auto handler = OnFlashCall;
     return handler(request);
   };
+  FPage->loaded = [this, token = FLifetime.Token()](const std::string& url) {
+    if (token.Alive()) MovieLoaded(url);
+  };
   ApplyBackground();
 }
 
 FlashView::~FlashView() {
-  if (FPollSource) g_source_remove(FPollSource);
+  FLifetime.End();  // what the page still runs while it goes no longer reaches this view
   FPage.reset();
   for (const std::string& url : FMovieUrls) FContext.RemoveMovie(url);
 }
@@ -87,32 +90,26 @@ void FlashView::SetStartNoticeHandler(std::function<void(const std::string& mess
   FPage->SetStartNoticeHandler(std::move(handler));
 }
 
-bool FlashView::WaitReady(int timeout_ms) {
-  const gint64 end = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
-  while (!FPage->Ready() && g_get_monotonic_time() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return FPage->Ready();
-}
-
 void FlashView::Enqueue(std::function<void()> action) {
   FQueue.push_back(std::move(action));
   if (FPage->Ready()) {
     RunQueue();
   } else if (FQueue.size() == 1) {
-    FPage->WhenReady([this] { RunQueue(); });
+    FPage->WhenReady([this, token = FLifetime.Token()] {
+      if (token.Alive()) RunQueue();
+    });
   }
 }
 
 void FlashView::RunQueue() {
   // An action calls into the movie, whose calls to the host may close the window and destroy
   // this view: stop at once then.
-  const std::weak_ptr<bool> alive = FAlive;
+  const LifeToken token = FLifetime.Token();
   while (FLoadingUrl.empty() && !FQueue.empty()) {
     auto action = std::move(FQueue.front());
     FQueue.pop_front();
     action();
-    if (alive.expired()) return;
+    if (!token.Alive()) return;
   }
 }
 
@@ -124,36 +121,19 @@ void FlashView::StartLoad(const std::string& url) {
     for (auto it = FMovieUrls.begin(); it != at - 1; ++it) FContext.RemoveMovie(*it);
     FMovieUrls.erase(FMovieUrls.begin(), at - 1);
   }
-  const std::weak_ptr<bool> alive = FAlive;
+  const LifeToken token = FLifetime.Token();
   FPage->Call(EncodeInvoke("$gkLoad", EncodeString(url)));
-  if (alive.expired()) return;  // a call of the movie to the host during the load closed the view
+  if (!token.Alive()) return;  // a call of the movie to the host during the load closed the view
+  // What was queued behind the load waits until the page says the movie has arrived; the page
+  // only looks after the call has returned (after the player's next frame), so it cannot say it
+  // before this is set.
   FLoadingUrl = url;
-  FLoadPolls = 0;
-  FLoadSeen = false;
-  FPollSource = g_timeout_add(5, PollLoad, this);
 }
 
-gboolean FlashView::PollLoad(gpointer data) {
-  auto* self = static_cast<FlashView*>(data);
-  const std::weak_ptr<bool> alive = self->FAlive;
-  std::string where;
-  try {
-    where = self->FPage->Call(EncodeInvoke("$gkLevel0"));
-  } catch (const std::exception&) {
-  }
-  // The new movie's first frame may run inside that call, and its call to the host may close the
-  // view: this source went with it then.
-  if (alive.expired()) return G_SOURCE_REMOVE;
-  const auto bar = where.rfind('|');
-  const bool arrived = where.find(self->FLoadingUrl) != std::string::npos && bar != std::string::npos &&
-                       where.compare(bar + 1, 9, "undefined") != 0 && where.compare(bar + 1, 1, "0") != 0;
-  // One more tick once it is there, so its first frame's script has surely run. A movie that
-  // never arrives (not a movie at all) holds the queue for a few seconds at most.
-  if (!((arrived && std::exchange(self->FLoadSeen, true)) || ++self->FLoadPolls > 1000)) return G_SOURCE_CONTINUE;
-  self->FPollSource = 0;
-  self->FLoadingUrl.clear();
-  self->RunQueue();
-  return G_SOURCE_REMOVE;
+void FlashView::MovieLoaded(const std::string& url) {
+  if (FLoadingUrl.empty() || url != FLoadingUrl) return;  // not the load under way
+  FLoadingUrl.clear();
+  RunQueue();
 }
 
 std::string FlashView::CallFunction(const std::string& request) { return FPage->Call(request); }

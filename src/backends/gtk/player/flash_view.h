@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "flash_context.h"
+#include "seam/lifetime.h"
 
 namespace gk::gtk {
 
@@ -74,17 +75,15 @@ class FlashView {
 
   // True once the player has started and movies load at once.
   bool Ready() const;
-  // Runs the GUI loop until Ready() or the timeout; returns Ready().
-  bool WaitReady(int timeout_ms);
 
  private:
   // Movie operations run in order, once the player has started; each load holds back what
-  // follows until the new movie has entered its first frame, so a movie loaded right after
-  // another still finds what the first one's script left in _global.
+  // follows until the page says the new movie has entered its first frame, so a movie loaded
+  // right after another still finds what the first one's script left in _global.
   void Enqueue(std::function<void()> action);
   void RunQueue();
   void StartLoad(const std::string& url);
-  static gboolean PollLoad(gpointer self);
+  void MovieLoaded(const std::string& url);
   void ApplyBackground();
 
   FlashContext& FContext;
@@ -94,10 +93,9 @@ class FlashView {
   std::vector<std::string> FMovieUrls;  // served movies still in use, newest last
   std::deque<std::function<void()>> FQueue;
   std::string FLoadingUrl;  // the load in progress, if any
-  int FLoadPolls = 0;
-  bool FLoadSeen = false;
-  guint FPollSource = 0;
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);  // expires when the view is destroyed
+  // A movie operation, and the movie's calls to the host inside it, may destroy the view (as
+  // closing its window does): what runs later, or goes on after such a call, asks its token.
+  Lifetime FLifetime;
 };
 
 // The background colour (0xRRGGBB) a SWF declares, or nullopt when it declares none or the

@@ -17,8 +17,8 @@ ExternalInterface.addCallback("$gkPlay", null, function () { _level0.play(); });
 ExternalInterface.addCallback("$gkStop", null, function () { _level0.stop(); });
 ExternalInterface.addCallback("$gkGoto", null, function (frame) { _level0.gotoAndStop(frame); });
 
-// "url|frame" of the movie now at level 0: a load has taken effect once the new movie is there
-// and has entered its first frame.
+// "url|frame" of the movie now at level 0, which the page reads after each frame while a load is
+// under way: the load has taken effect once the new movie is there and has entered its first frame.
 ExternalInterface.addCallback("$gkLevel0", null, function () {
     return _level0._url + "|" + _level0._currentframe;
 });

@@ -38,6 +38,8 @@
     }
     if (pacer) pacer.postMessage(on ? 1000 / 60 : 0);
   };
+  // Told after each animation frame has run (the player's frames run in them).
+  let afterFrame = null;
   let nextFrameId = 1;
   const pendingFrames = new Map();
   // Takes a frame request off every list it is on; false when it was on none.
@@ -53,7 +55,12 @@
   window.requestAnimationFrame = (cb) => {
     const id = nextFrameId++;
     const run = () => {
-      if (forgetFrame(id)) cb(performance.now());
+      if (!forgetFrame(id)) return;
+      try {
+        cb(performance.now());
+      } finally {
+        if (afterFrame) afterFrame();
+      }
     };
     if (isReallyHidden()) {
       pendingFrames.set(id, { raf: 0, timer: 0 });
@@ -187,10 +194,48 @@
       }
       const argsEl = root.getElementsByTagName("arguments")[0];
       const args = argsEl ? Array.from(argsEl.children, decodeElement) : [];
-      return "R" + encode(player[name](...args));
+      const result = encode(player[name](...args));
+      if (name === "$gkLoad") watchLoad(String(args[0]));
+      return "R" + result;
     } catch (e) {
       return "E" + (e && e.message ? e.message : String(e));
     }
+  };
+
+  // ---- A movie that replaces level 0 --------------------------------------------------------
+  // The loader's $gkLoad only starts the load. After each frame the player runs, the page looks
+  // at level 0 (without the host), and once the new movie is there and has entered its first
+  // frame (whose script has then run) tells the host, which holds back what it queued behind the
+  // load until then. A movie that never arrives (not a movie at all) is given up after a few
+  // seconds, and the host told all the same.
+  const LOAD_GIVE_UP_MS = 5000;
+  let loading = null;  // { url, timer } of the load under way
+  const loadEnded = () => {
+    const url = loading.url;
+    clearTimeout(loading.timer);
+    loading = null;
+    callHost("$gkLoaded", [url]);
+  };
+  const watchLoad = (url) => {
+    if (loading) clearTimeout(loading.timer);
+    loading = { url, timer: setTimeout(loadEnded, LOAD_GIVE_UP_MS) };
+  };
+  // "url|frame" of level 0, as the loader movie gives it: the url of the movie now there (during
+  // the load, still the one before) and its frame, counted from 1 once it has entered one.
+  const arrived = (url, level0) => {
+    const bar = level0.lastIndexOf("|");
+    const frame = level0.slice(bar + 1);
+    return bar >= 0 && level0.slice(0, bar).includes(url) && frame !== "undefined" && !frame.startsWith("0");
+  };
+  afterFrame = () => {
+    if (!loading) return;
+    let level0;
+    try {
+      level0 = String(player.$gkLevel0());
+    } catch (e) {
+      return;
+    }
+    if (loading && arrived(loading.url, level0)) loadEnded();
   };
 
   // ---- A start that failed ----------------------------------------------------------------

@@ -11,11 +11,13 @@
 namespace gk::gtk {
 namespace {
 
-// The requests the page itself makes, before the movie's own: the loader movie's "registered"
-// and the page's "did not start". Both carry the attempt they belong to as their first argument,
-// so a late call from a page that was already replaced is told apart.
+// The requests the page itself makes, beside the movie's own: the loader movie's "registered"
+// and the page's "did not start", which carry the attempt they belong to as their first argument
+// (so a late call from a page that was already replaced is told apart), and the page's "the
+// movie loaded into level 0 has arrived", which carries the movie's URL.
 constexpr const char* kReadyCall = "<invoke name=\"$gkReady\"";
 constexpr const char* kFailedCall = "<invoke name=\"$gkFailed\"";
+constexpr const char* kLoadedCall = "<invoke name=\"$gkLoaded\"";
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -191,6 +193,21 @@ std::optional<std::string> PlayerPage::HandleRequest(const std::string& request)
       } catch (const std::exception& e) {
         g_warning("player: %s", e.what());
       }
+    }
+    return std::nullopt;
+  }
+  if (StartsWith(request, kLoadedCall)) {
+    const std::vector<std::string> args = Arguments(request);
+    if (!loaded || args.empty()) return std::nullopt;
+    // What the view runs next may call into the movie (nested inside this request, as the link
+    // allows) and may destroy this page: a copy.
+    auto call = loaded;
+    try {
+      call(args[0]);
+    } catch (const link::Closed&) {
+      throw;
+    } catch (const std::exception& e) {
+      g_warning("player: %s", e.what());
     }
     return std::nullopt;
   }

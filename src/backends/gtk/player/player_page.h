@@ -28,6 +28,9 @@ class PlayerPage {
 
   // Movie-to-host requests of this page go here once a view owns it.
   std::function<std::optional<std::string>(const std::string&)> handler;
+  // Told with the movie's URL when a movie loaded into level 0 has entered its first frame (or
+  // the page gave up waiting for it).
+  std::function<void(const std::string& url)> loaded;
   // Runs once the loader movie has registered its callbacks (at once when it has).
   void WhenReady(std::function<void()> action);
   // Told each time the player's start failed: what happened, and whether the page is being

@@ -194,6 +194,32 @@ TEST(FlashView, GlobalsAndCallbacksSurviveReplacingLevelZero) {
   EXPECT_THROW(h.view.LoadMovieFile("/nonexistent/movie.swf"), std::runtime_error);
 }
 
+TEST(FlashView, OperationsGivenAtOnceRunInTurnEachAfterTheMovieBeforeHasEnteredItsFirstFrame) {
+  // Nothing waits between them: each load holds back what follows until the page says its movie
+  // has arrived and run its first frame's script.
+  Harness h;
+  h.view.LoadMovie(test::GlobalSetterMovie("first"));
+  h.view.LoadMovie(test::GlobalReaderMovie("Second"));
+  h.view.LoadMovie(test::TimelineMovie());
+  h.view.Play();
+  ASSERT_TRUE(h.WaitFor(Invoke("Frame", "<number>2</number>"))) << h.Last();
+  EXPECT_EQ(h.requests,
+            (std::vector<std::string>{Invoke("First", "<string>first</string>"),
+                                      Invoke("Second", "<string>first</string><string>undefined</string>"),
+                                      Invoke("Frame", "<number>1</number>"), Invoke("Frame", "<number>2</number>")}));
+}
+
+TEST(FlashView, AMovieThatNeverArrivesHoldsBackWhatFollowsOnlyForAWhile) {
+  Harness h;
+  h.view.LoadMovie(test::ProtocolMovie());
+  ASSERT_TRUE(h.WaitFor(Invoke("Started")));
+  h.requests.clear();
+  const std::string text = "not a movie";
+  h.view.LoadMovie(std::vector<std::uint8_t>(text.begin(), text.end()));
+  h.view.LoadMovie(test::ProtocolMovie());
+  ASSERT_TRUE(h.WaitFor(Invoke("Started"), 30000)) << h.Last();
+}
+
 TEST(FlashView, PlayStopRewindAndGotoFrameDriveTheRootTimeline) {
   Harness h;
   h.view.LoadMovie(test::TimelineMovie());
@@ -267,6 +293,8 @@ TEST(FlashView, AViewMayBeDestroyedFromInsideItsOwnFlashCall) {
     return std::nullopt;
   };
   view->LoadMovie(test::ProtocolMovie());
+  // Queued behind the first movie, whose arrival the page tells after the view has gone.
+  view->LoadMovie(test::TimelineMovie());
   ASSERT_TRUE(RunUntil([&] { return closed; }));
   RunUntil([] { return false; }, 500);
 
@@ -483,7 +511,9 @@ TEST(FlashView, AViewClosedWhileItsPageWaitsNeverStartsIt) {
 
 TEST(FlashView, TransparentViewShowsTheDesktopWhereTheMovieDrawsNothing) {
   constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
-  // What the desktop shows where the window will be.
+  // What the desktop shows where the window will be, once the windows of the tests before have
+  // left the screen (their unmapping and the compositor's repaint need the GUI loop to run).
+  RunUntil([] { return false; }, 500);
   const std::uint32_t desktop = ScreenPixel(250, 200);
   ASSERT_FALSE(Near(desktop, kRed, 24) || Near(desktop, kGreen, 24)) << std::hex << desktop;
   Harness h(false);

@@ -69,11 +69,11 @@ std::string Comm(pid_t pid) {
   return name;
 }
 
-int CountDescendants(pid_t root, const std::string& name_prefix) {
+int CountDescendants(pid_t root, const std::string& namePrefix) {
   auto parent = Parents();
   int n = 0;
   for (auto [pid, ppid] : parent)
-    if (pid != root && Descends(parent, pid, root) && Comm(pid).rfind(name_prefix, 0) == 0) ++n;
+    if (pid != root && Descends(parent, pid, root) && Comm(pid).rfind(namePrefix, 0) == 0) ++n;
   return n;
 }
 
@@ -173,23 +173,23 @@ int main(int argc, char** argv) {
     w.view.LoadMovie(gk::test::ProtocolMovie());
     RunUntil([&] { return w.started > 0; });
     // movie -> host -> movie: burst(n) makes n ExternalInterface calls to the host.
-    std::vector<double> per_call;
+    std::vector<double> perCall;
     for (int i = 0; i < 15; ++i) {
       const int n = 200;
       const auto t0 = Clock::now();
       w.view.CallFunction(Invoke("burst", "<number>" + std::to_string(n) + "</number>"));
-      per_call.push_back(Ms(Clock::now() - t0) * 1000.0 / n);
+      perCall.push_back(Ms(Clock::now() - t0) * 1000.0 / n);
     }
-    std::printf("movie -> host -> movie round trip:         %8.1f us (median of %zu bursts of 200)\n", Median(per_call),
-                per_call.size());
-    std::vector<double> host_calls;
+    std::printf("movie -> host -> movie round trip:         %8.1f us (median of %zu bursts of 200)\n", Median(perCall),
+                perCall.size());
+    std::vector<double> hostCalls;
     for (int i = 0; i < 500; ++i) {
       const auto t0 = Clock::now();
       w.view.CallFunction(Invoke("twice", "<number>21</number>"));
-      host_calls.push_back(Ms(Clock::now() - t0) * 1000.0);
+      hostCalls.push_back(Ms(Clock::now() - t0) * 1000.0);
     }
-    std::printf("host -> movie round trip (CallFunction):   %8.1f us (median of %zu)\n", Median(host_calls),
-                host_calls.size());
+    std::printf("host -> movie round trip (CallFunction):   %8.1f us (median of %zu)\n", Median(hostCalls),
+                hostCalls.size());
   }
 
   // Memory: views added to a settled process.
@@ -209,8 +209,8 @@ int main(int argc, char** argv) {
   }
   RunUntil([] { return false; }, 3000);
   const long after = TreeRssKb(getpid(), detail);
-  const int web_processes = CountDescendants(getpid(), "WebKitWebProces");
-  std::printf("web processes:                             %8d\n", web_processes);
+  const int webProcesses = CountDescendants(getpid(), "WebKitWebProces");
+  std::printf("web processes:                             %8d\n", webProcesses);
   std::printf("RSS per extra view:                        %8.1f MB (%d views; whole tree %.0f MB)\n",
               (after - before) / 1024.0 / extra, extra, after / 1024.0);
   return 0;

@@ -19,12 +19,12 @@ void StopSignal::Request() {
   }
 }
 
-StopSignal::Callback::Callback(StopSignal& signal, std::function<void()> fn, bool run_now)
+StopSignal::Callback::Callback(StopSignal& signal, std::function<void()> fn, bool runNow)
     : FSignal(signal), FFn(std::move(fn)) {
   std::unique_lock lock(FSignal.FMutex);
   if (FSignal.FRequested) {
     lock.unlock();
-    if (run_now) FFn();
+    if (runNow) FFn();
     return;
   }
   FEntry = FSignal.FCallbacks.insert(FSignal.FCallbacks.end(), this);

@@ -21,12 +21,12 @@ class StopSignal {
   void Request();
   bool Requested() const { return FRequested.load(); }
 
-  // Runs fn once when a stop is requested: at once (when run_now) if it already is. fn runs on
+  // Runs fn once when a stop is requested: at once (when runNow) if it already is. fn runs on
   // the requesting thread, without the signal's lock. Going waits for fn when a stop on another
   // thread is running it.
   class Callback {
    public:
-    Callback(StopSignal& signal, std::function<void()> fn, bool run_now = true);
+    Callback(StopSignal& signal, std::function<void()> fn, bool runNow = true);
     ~Callback();
     Callback(const Callback&) = delete;
     Callback& operator=(const Callback&) = delete;
@@ -54,7 +54,7 @@ class StopSignal {
             std::lock_guard hold(*lock.mutex());
             cv.notify_all();
           },
-          /*run_now=*/false);
+          /*runNow=*/false);
       lock.lock();
       cv.wait_for(lock, time, [&] { return done() || Requested(); });
       lock.unlock();

@@ -41,8 +41,8 @@ struct TrayUnderTest {
     return RunUntil([&] { return icon->Kind() == kind; });
   }
   // Waits for the next event the panel's request gives, and takes it.
-  std::string NextEvent(int timeout_ms = 5000) {
-    RunUntil([&] { return !events.empty(); }, timeout_ms);
+  std::string NextEvent(int timeoutMs = 5000) {
+    RunUntil([&] { return !events.empty(); }, timeoutMs);
     if (events.empty()) return "(none)";
     std::string e = events.front();
     events.erase(events.begin());

@@ -66,7 +66,7 @@ HostProcess::HostProcess(const HostStart& start) {
   FFolder = tmpl;
   const fs::path folder(FFolder);
   PlaceExecutable(program, folder / "glimmerkit");
-  if (start.with_ruffle) {
+  if (start.withRuffle) {
     fs::create_directory_symlink(build / "ruffle", folder / "ruffle");
   } else {
     fs::create_directory(folder / "ruffle");
@@ -74,7 +74,7 @@ HostProcess::HostProcess(const HostStart& start) {
   fs::create_directory_symlink(build / "gk-player-extension", folder / "gk-player-extension");
   if (!start.skin.empty()) fs::copy_file(start.skin, folder / "skin.swf");
   for (const std::string& file : start.extra) fs::copy_file(file, folder / fs::path(file).filename());
-  if (start.read_only) fs::permissions(folder, fs::perms(0555));
+  if (start.readOnly) fs::permissions(folder, fs::perms(0555));
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -22,9 +22,9 @@ std::string Shell(const std::string& command, int* status = nullptr);
 struct HostStart {
   std::string skin;                    // copied into the folder as "skin.swf"; empty: none
   std::vector<std::string> extra;      // further files copied into the folder under their own names
-  bool with_ruffle = true;             // false: the Ruffle folder is there but empty, so the player cannot start
+  bool withRuffle = true;             // false: the Ruffle folder is there but empty, so the player cannot start
   std::vector<std::string> arguments;  // after --trace
-  bool read_only = false;              // the folder is made read-only once filled
+  bool readOnly = false;              // the folder is made read-only once filled
 };
 
 // The program started with --trace in a fresh folder holding its executable and the player's
@@ -33,8 +33,8 @@ class HostProcess {
  public:
   explicit HostProcess(const HostStart& start);
   // The given skin as "skin.swf" beside the program, and the extra files.
-  explicit HostProcess(const std::string& skin, const std::vector<std::string>& extra = {}, bool with_ruffle = true)
-      : HostProcess(HostStart{skin, extra, with_ruffle, {}, false}) {}
+  explicit HostProcess(const std::string& skin, const std::vector<std::string>& extra = {}, bool withRuffle = true)
+      : HostProcess(HostStart{skin, extra, withRuffle, {}, false}) {}
   ~HostProcess();
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;

@@ -93,13 +93,13 @@ class GkMethods : public ::testing::Test {
                               const std::function<std::string(const std::string&)>& stringified) {
     std::string args;
     for (const std::string& arg : row.args) {
-      const bool to_string = arg.starts_with("String(");
-      const std::string param = to_string ? arg.substr(7, arg.size() - 8) : arg;
+      const bool asString = arg.starts_with("String(");
+      const std::string param = asString ? arg.substr(7, arg.size() - 8) : arg;
       std::size_t at = 0;
       while (at < row.params.size() && row.params[at] != param) ++at;
       EXPECT_LT(at, row.params.size()) << row.method << ": " << arg;
       if (at >= row.params.size()) return "";
-      args += to_string ? stringified(elements[at]) : elements[at];
+      args += asString ? stringified(elements[at]) : elements[at];
     }
     return Invoke(row.request, args);
   }

@@ -187,7 +187,7 @@ TEST(DesktopStart, AProgramWhosePlayerCannotStartTriesAgainAndThenSaysSo) {
   // Without Ruffle's files every start of the player fails at once: each failure goes into the
   // trace, and after the last attempt standard error says the player could not start; the
   // program keeps running (its tray icon and hotkey still work).
-  HostProcess host(GK_TEST_MOVIES "/host_skin.swf", {}, /*with_ruffle=*/false);
+  HostProcess host(GK_TEST_MOVIES "/host_skin.swf", {}, /*withRuffle=*/false);
   ASSERT_TRUE(WaitUntil(
       [&] { return host.Log().find("glimmerkit: the player could not start (") != std::string::npos; }, 90000))
       << host.Log();
@@ -206,7 +206,7 @@ TEST(DesktopStart, ASkinNamedOnTheCommandLineKeepsItsIniFilesInTheFolderGiven) {
   // writes on its first frame belongs in the folder --folder names, and nowhere else.
   test::TempFolder chosen, skins;
   std::filesystem::copy_file(GK_TEST_MOVIES "/ini_skin.swf", skins / "ini_skin.swf");
-  HostProcess host({.arguments = {"--folder", chosen.Path(), skins / "ini_skin.swf"}, .read_only = true});
+  HostProcess host({.arguments = {"--folder", chosen.Path(), skins / "ini_skin.swf"}, .readOnly = true});
   ASSERT_TRUE(WaitUntil(
       [&] {
         return chosen.Read("where.ini").find("Written=on the first frame") != std::string::npos || !host.Running();

@@ -27,7 +27,7 @@ TEST(StopSignal, ACallbackRunsOnceOnTheStopAndNotAfterItHasGone) {
   // Made after the stop: runs at once, unless asked not to.
   StopSignal::Callback late(signal, [&] { ++ran; });
   StopSignal::Callback quiet(
-      signal, [&] { ++ran; }, /*run_now=*/false);
+      signal, [&] { ++ran; }, /*runNow=*/false);
   EXPECT_EQ(ran, 2);
 }
 

@@ -12,8 +12,8 @@
 namespace gk::test {
 
 // Runs the GLib loop until done() or the timeout; returns done().
-inline bool RunUntil(const std::function<bool()>& done, int timeout_ms = 60000) {
-  return WaitUntil(done, timeout_ms, [] {
+inline bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
+  return WaitUntil(done, timeoutMs, [] {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);  // leaves the cores to the web process
   });
 }

@@ -109,9 +109,9 @@ void FlashContext::RemoveSocketFiles() {
 }
 
 FlashContext::FlashContext(FlashContextOptions options) : FOptions(std::move(options)) {
-  const std::string exe_dir = ExecutableDir();
-  if (FOptions.ruffle_dir.empty()) FOptions.ruffle_dir = PlayerFilesDir(exe_dir, "ruffle");
-  if (FOptions.extension_dir.empty()) FOptions.extension_dir = PlayerFilesDir(exe_dir, "gk-player-extension");
+  const std::string exeDir = ExecutableDir();
+  if (FOptions.ruffleDir.empty()) FOptions.ruffleDir = PlayerFilesDir(exeDir, "ruffle");
+  if (FOptions.extensionDir.empty()) FOptions.extensionDir = PlayerFilesDir(exeDir, "gk-player-extension");
 
   // The private socket the web process connects back to: a fresh folder only we can enter.
   std::string tmpl = std::string(g_get_tmp_dir()) + "/gk-player-XXXXXX";
@@ -128,13 +128,13 @@ FlashContext::FlashContext(FlashContextOptions options) : FOptions(std::move(opt
   }
   FListenWatch = g_unix_fd_add(FListenFd, G_IO_IN, &FlashContext::OnListen, this);
 
-  if (!FOptions.device_font_language.empty()) FDeviceFont = FindDeviceFont(FOptions.device_font_language);
+  if (!FOptions.deviceFontLanguage.empty()) FDeviceFont = FindDeviceFont(FOptions.deviceFontLanguage);
 
-  if (!FOptions.optimizing_wasm_compiler) g_setenv("JSC_useOMGJIT", "0", FALSE);
+  if (!FOptions.optimizingWasmCompiler) g_setenv("JSC_useOMGJIT", "0", FALSE);
   // Transparent pages are composited (FlashView), which needs WebKit's GPU buffers between its
   // processes, so those stay on. What a page shows is drawn on the CPU all the same: a movie on a
   // small gadget window needs no GPU, and drawing with it would cost memory and start-up time.
-  if (!FOptions.accelerated_compositing) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+  if (!FOptions.acceleratedCompositing) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   FContext = webkit_web_context_new();
   webkit_web_context_set_cache_model(FContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   const gchar* languages[] = {"en-US", nullptr};
@@ -148,7 +148,7 @@ FlashContext::FlashContext(FlashContextOptions options) : FOptions(std::move(opt
   // The spare page starts first, so Ruffle loads while the process launches. The anchor view,
   // made beside it in the same web process, keeps that process for every later page whatever
   // pages come and go.
-  if (FOptions.warm_spare) StartSpare();
+  if (FOptions.warmSpare) StartSpare();
   FAnchor = NewWebView();
   webkit_web_view_load_uri(FAnchor, (std::string(kBase) + "blank.html").c_str());
 }
@@ -178,7 +178,7 @@ WebKitWebView* FlashContext::NewWebView() {
   // Pages are painted on the CPU into shared memory, not composited through OpenGL: a movie
   // on a small gadget window needs no GPU, and the GL compositor costs the web process about
   // 40 MB (the driver, and its shader compiler's memory).
-  if (!FOptions.accelerated_compositing) {
+  if (!FOptions.acceleratedCompositing) {
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
   }
@@ -210,7 +210,7 @@ void FlashContext::EndStart(PlayerPage* page) {
 }
 
 void FlashContext::StartNext() {
-  const int bound = std::max(1, FOptions.start_bound);
+  const int bound = std::max(1, FOptions.startBound);
   while (!FClosing && !FWaiting.empty() && static_cast<int>(FStarting.size()) < bound) {
     PlayerPage* page = FWaiting.front();
     FWaiting.pop_front();
@@ -241,7 +241,7 @@ void FlashContext::StartSpare() { FSpare = std::make_unique<PlayerPage>(*this, N
 std::unique_ptr<PlayerPage> FlashContext::TakePage() {
   std::unique_ptr<PlayerPage> page = std::move(FSpare);
   if (!page) page = std::make_unique<PlayerPage>(*this, NewWebView());
-  if (FOptions.keep_spare) {
+  if (FOptions.keepSpare) {
     // Start the next spare once this page is up, so the two do not compete for the CPU.
     page->WhenReady([this] {
       if (!FSpare) StartSpare();
@@ -278,12 +278,12 @@ gboolean FlashContext::OnTrim(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-std::string FlashContext::CallPage(std::uint64_t page_id, const std::string& request) {
-  auto pc = FPageConnection.find(page_id);
+std::string FlashContext::CallPage(std::uint64_t pageId, const std::string& request) {
+  auto pc = FPageConnection.find(pageId);
   if (pc == FPageConnection.end()) throw std::runtime_error("the player has not started");
   auto c = FConnections.find(pc->second);
   if (c == FConnections.end()) throw std::runtime_error("the player's web process is gone");
-  return c->second.endpoint->Transact(link::Kind::kCall, page_id, request);
+  return c->second.endpoint->Transact(link::Kind::kCall, pageId, request);
 }
 
 std::string FlashContext::AddMovie(std::vector<std::uint8_t> bytes) {
@@ -303,7 +303,7 @@ void FlashContext::RemoveMovie(const std::string& url) {
 
 void FlashContext::OnInitializeExtensions(WebKitWebContext* context, gpointer self) {
   auto* me = static_cast<FlashContext*>(self);
-  webkit_web_context_set_web_extensions_directory(context, me->FOptions.extension_dir.c_str());
+  webkit_web_context_set_web_extensions_directory(context, me->FOptions.extensionDir.c_str());
   webkit_web_context_set_web_extensions_initialization_user_data(context,
                                                                  g_variant_new_string(me->FSocketPath.c_str()));
 }
@@ -349,9 +349,9 @@ gboolean FlashContext::OnReadable(gint fd, GIOCondition cond, gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-std::string FlashContext::ServeRequest(int fd, std::uint64_t page_id, const std::string& request) {
-  FPageConnection[page_id] = fd;
-  auto it = FPages.find(page_id);
+std::string FlashContext::ServeRequest(int fd, std::uint64_t pageId, const std::string& request) {
+  FPageConnection[pageId] = fd;
+  auto it = FPages.find(pageId);
   if (it == FPages.end()) return std::string(1, link::kNoValue);
   std::optional<std::string> reply = it->second->HandleRequest(request);
   if (!reply) return std::string(1, link::kNoValue);
@@ -381,7 +381,7 @@ void FlashContext::ServeScheme(WebKitURISchemeRequest* request) {
   } else if (path.rfind("/ruffle/", 0) == 0 && path.find("..") == std::string::npos) {
     // Ruffle's files are read from disk for each page rather than kept: its WebAssembly module
     // alone is 14 MB, and the page cache holds it anyway.
-    if (GInputStream* stream = OpenFile(FOptions.ruffle_dir + "/" + path.substr(8), size)) {
+    if (GInputStream* stream = OpenFile(FOptions.ruffleDir + "/" + path.substr(8), size)) {
       Respond(request, stream, size, path);
       return;
     }

@@ -25,24 +25,24 @@ class PlayerPage;
 struct FlashContextOptions {
   // Folder holding Ruffle's files (ruffle.js, core.ruffle.*.js, *.wasm). Empty: "ruffle"
   // beside the executable, or else in the installed player folder (lib/glimmerkit/).
-  std::string ruffle_dir;
+  std::string ruffleDir;
   // Folder holding the web process extension. Empty: "gk-player-extension" beside the
   // executable, or else in the installed player folder.
-  std::string extension_dir;
+  std::string extensionDir;
   // Start one page with Ruffle as the context is made, so the first view (the skin's) starts
   // with a player already loading.
-  bool warm_spare = true;
+  bool warmSpare = true;
   // Start another spare page each time one is taken, so every new view starts at once. Off by
   // default: an idle player page holds about 80 MB of the web process all day, and a new
   // window then takes about a second longer to show its movie.
-  bool keep_spare = false;
+  bool keepSpare = false;
   // Let the web process's JavaScript engine use its optimizing WebAssembly compiler. Off by
   // default: compiling Ruffle's large module with it holds the CPU for seconds at start-up
   // (first call after about 3.5 s instead of 1.5 to 2 s on two cores), and the baseline
   // compiler runs movies fast enough. Applied through the JSC_useOMGJIT environment variable,
   // which the web process inherits, unless that is already set; it must be decided before the
   // first web process starts.
-  bool optimizing_wasm_compiler = false;
+  bool optimizingWasmCompiler = false;
   // Ruffle's renderer: "canvas" (a 2D canvas; pages then get no WebGL context), empty for
   // Ruffle's default (wgpu on WebGL), or "webgl". The canvas costs about 15 MB less per view
   // and 25 MB less for the first, starts as fast, and draws transparent views as well.
@@ -52,22 +52,22 @@ struct FlashContextOptions {
   // covers Latin letters, so that text in the language shows as well as English. Empty: the
   // player's own font, which has Latin letters only. Each page then holds a copy of the font
   // (about 5 MB for WenQuanYi Micro Hei).
-  std::string device_font_language = "zh-cn";
+  std::string deviceFontLanguage = "zh-cn";
   // Composite every page with OpenGL and draw its content on the GPU (WebKit's default). Off:
   // opaque pages are painted on the CPU without compositing, and transparent ones, which lose
   // their half transparency without it, are composited with their content drawn on the CPU.
-  bool accelerated_compositing = false;
-  // A page whose player has not started within start_timeout_ms (the loader movie has not
-  // called in), or whose start failed with an error, is loaded again, up to start_attempts
+  bool acceleratedCompositing = false;
+  // A page whose player has not started within startTimeoutMs (the loader movie has not
+  // called in), or whose start failed with an error, is loaded again, up to startAttempts
   // loads in all; each further attempt waits twice as long. What happened is told to the view
   // (FlashView::SetStartProblemHandler).
-  int start_timeout_ms = 30000;
-  int start_attempts = 3;
+  int startTimeoutMs = 30000;
+  int startAttempts = 3;
   // At most this many pages start at once (from their load until the loader movie calls in,
   // or their last attempt failed); the others wait their turn in the order they were made, and
   // the time they wait does not count against their start. All pages run on the web process's
   // one main thread: pages started together all finish late, and a burst of them none at all.
-  int start_bound = 2;
+  int startBound = 2;
 };
 
 class FlashContext {
@@ -100,7 +100,7 @@ class FlashContext {
   std::uint64_t PageLoads() const { return FPageLoads; }
   void CountPageLoad() { ++FPageLoads; }
   // Sends a call into the movie of the page and waits for the reply body.
-  std::string CallPage(std::uint64_t page_id, const std::string& request);
+  std::string CallPage(std::uint64_t pageId, const std::string& request);
   // Serves bytes under a URL of the private scheme until RemoveMovie; returns the URL.
   std::string AddMovie(std::vector<std::uint8_t> bytes);
   void RemoveMovie(const std::string& url);
@@ -114,7 +114,7 @@ class FlashContext {
   static gboolean OnTrim(gpointer self);
   void ServeScheme(WebKitURISchemeRequest* request);
   void RemoveSocketFiles();
-  std::string ServeRequest(int fd, std::uint64_t page_id, const std::string& request);
+  std::string ServeRequest(int fd, std::uint64_t pageId, const std::string& request);
   void StartSpare();
   WebKitWebView* NewWebView();
 

@@ -110,7 +110,7 @@ class Endpoint {
   // Serves a request or call that reached this end; returns the reply body (status byte first).
   using Server = std::function<std::string(const Message&)>;
 
-  Endpoint(int fd, Server server, std::uint32_t first_id) : FFd(fd), FServer(std::move(server)), FNextId(first_id) {}
+  Endpoint(int fd, Server server, std::uint32_t firstId) : FFd(fd), FServer(std::move(server)), FNextId(firstId) {}
 
   int Fd() const { return FFd; }
 

@@ -86,7 +86,7 @@ void PlayerPage::Load() {
 
 guint PlayerPage::StartTimeoutMs() const {
   // A slow machine gets more time on each attempt.
-  return static_cast<guint>(std::max(1, FContext.Options().start_timeout_ms)) << std::min(FAttempt - 1, 4);
+  return static_cast<guint>(std::max(1, FContext.Options().startTimeoutMs)) << std::min(FAttempt - 1, 4);
 }
 
 gboolean PlayerPage::OnStartTimeout(gpointer self) {
@@ -109,7 +109,7 @@ gboolean PlayerPage::OnReload(gpointer self) {
 void PlayerPage::StartFailed(const std::string& why) {
   if (FStartTimer) g_source_remove(FStartTimer);
   FStartTimer = 0;
-  const int attempts = std::max(1, FContext.Options().start_attempts);
+  const int attempts = std::max(1, FContext.Options().startAttempts);
   if (FAttempt < attempts) {
     // Not from inside the page's own call: load it again once that has returned.
     FReload = g_idle_add(&PlayerPage::OnReload, this);

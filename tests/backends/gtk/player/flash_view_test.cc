@@ -60,8 +60,8 @@ struct Harness {
       if (r == request) return true;
     return false;
   }
-  bool WaitFor(const std::string& request, int timeout_ms = 20000) {
-    return RunUntil([&] { return Saw(request); }, timeout_ms);
+  bool WaitFor(const std::string& request, int timeoutMs = 20000) {
+    return RunUntil([&] { return Saw(request); }, timeoutMs);
   }
   std::string Last() const { return requests.empty() ? std::string() : requests.back(); }
 };
@@ -120,8 +120,8 @@ TEST(FlashView, MovieCallsReachTheHostAsExactRequestTextAndRepliesComeBackTyped)
     EXPECT_EQ(h.requests[0], Invoke("Probe"));
     EXPECT_EQ(h.requests[1], Invoke("Report", report)) << reply.value_or("(no reply)");
     // What the movie function returned comes back to the host in the same encoding.
-    const size_t type_end = report.find("</string>") + 9;
-    EXPECT_EQ(result, report.substr(type_end));
+    const size_t typeEnd = report.find("</string>") + 9;
+    EXPECT_EQ(result, report.substr(typeEnd));
   }
 
   // An error in the host's handler ends that request with no reply; nothing leaks into the movie.
@@ -141,13 +141,13 @@ TEST(FlashView, CallsNestBothWays) {
   h.view.LoadMovie(test::ProtocolMovie());
   ASSERT_TRUE(h.WaitFor(Invoke("Started")));
   // host -> deep() -> Deep -> host -> twice(21) -> 42 -> back out through every level.
-  int depth_seen = 0;
+  int depthSeen = 0;
   h.handlers["Deep"] = [&]() -> std::optional<std::string> {
-    ++depth_seen;
+    ++depthSeen;
     return h.view.CallFunction(Invoke("twice", "<number>21</number>"));
   };
   EXPECT_EQ(h.view.CallFunction(Invoke("deep")), "<number>42</number>");
-  EXPECT_EQ(depth_seen, 1);
+  EXPECT_EQ(depthSeen, 1);
   // And three levels down: deep() -> Deep -> deep() -> Deep -> twice(4).
   int calls = 0;
   h.handlers["Deep"] = [&]() -> std::optional<std::string> {
@@ -239,15 +239,15 @@ TEST(FlashView, PlayStopRewindAndGotoFrameDriveTheRootTimeline) {
 
 TEST(FlashView, MovieKeepsRunningInAHiddenWindow) {
   // Never shown, and shown then hidden: the timeline goes on either way.
-  for (bool shown_first : {false, true}) {
-    Harness h(shown_first);
+  for (bool shownFirst : {false, true}) {
+    Harness h(shownFirst);
     int ticks = 0;
     h.handlers["Tick"] = [&]() -> std::optional<std::string> {
       ++ticks;
       return std::nullopt;
     };
     h.view.LoadMovie(test::TickerMovie(30));
-    ASSERT_TRUE(RunUntil([&] { return ticks > 0; })) << "shown first: " << shown_first;
+    ASSERT_TRUE(RunUntil([&] { return ticks > 0; })) << "shown first: " << shownFirst;
     gtk_widget_hide(h.window);
     RunUntil([] { return false; }, 300);
     const int before = ticks;
@@ -255,7 +255,7 @@ TEST(FlashView, MovieKeepsRunningInAHiddenWindow) {
     // to the timers of a hidden page about one a second, so 12 within 6 s tells them apart even
     // on a busy machine.
     EXPECT_TRUE(RunUntil([&] { return ticks - before >= 12; }, 6000))
-        << "shown first: " << shown_first << ", ticks: " << ticks - before;
+        << "shown first: " << shownFirst << ", ticks: " << ticks - before;
   }
 }
 
@@ -341,8 +341,8 @@ TEST(FlashView, APlayerThatFailedToStartIsStartedAgainAndSaysSo) {
   // by which time they are; the movie that waited then plays.
   RuffleFolder ruffle;
   FlashContextOptions options;
-  options.ruffle_dir = ruffle.path;
-  options.warm_spare = false;
+  options.ruffleDir = ruffle.path;
+  options.warmSpare = false;
   FlashContext context(options);
   std::vector<StartProblem> problems;
   {
@@ -365,8 +365,8 @@ TEST(FlashView, APlayerThatFailedToStartIsStartedAgainAndSaysSo) {
 TEST(FlashView, APlayerThatNeverStartsIsTriedABoundedNumberOfTimesAndSaysItGaveUp) {
   struct Case {
     const char* what;
-    const char* ruffle_js;  // nullptr: no Ruffle at all
-    int timeout_ms;
+    const char* ruffleJs;  // nullptr: no Ruffle at all
+    int timeoutMs;
     const char* why;  // in the messages
   };
   const Case cases[] = {
@@ -380,13 +380,13 @@ TEST(FlashView, APlayerThatNeverStartsIsTriedABoundedNumberOfTimesAndSaysItGaveU
   };
   for (const Case& c : cases) {
     RuffleFolder ruffle;
-    if (c.ruffle_js) ruffle.Write("ruffle.js", c.ruffle_js);
+    if (c.ruffleJs) ruffle.Write("ruffle.js", c.ruffleJs);
     FlashContextOptions options;
-    options.ruffle_dir = ruffle.path;
-    options.warm_spare = false;
-    options.start_timeout_ms = c.timeout_ms;
-    options.start_attempts = 2;
-    options.start_bound = 1;
+    options.ruffleDir = ruffle.path;
+    options.warmSpare = false;
+    options.startTimeoutMs = c.timeoutMs;
+    options.startAttempts = 2;
+    options.startBound = 1;
     FlashContext context(options);
     std::vector<StartProblem> problems, behind_problems;
     Harness h(context);
@@ -444,8 +444,8 @@ struct Burst {
   }
   static FlashContextOptions Options(int bound) {
     FlashContextOptions options;
-    options.warm_spare = false;
-    options.start_bound = bound;
+    options.warmSpare = false;
+    options.startBound = bound;
     return options;
   }
   // Views whose page has begun to load and whose player has not called in yet.
@@ -555,7 +555,7 @@ TEST(FlashView, TransparentViewBlendsHalfTransparentPixelsWithTheDesktop) {
   struct Case {
     const char* what;
     std::uint32_t rgb;
-    int fill_alpha, clip_alpha;
+    int fillAlpha, clipAlpha;
   };
   const Case cases[] = {
       {"white filled at alpha 100", 0xFFFFFF, 100, 100}, {"white filled at alpha 60", 0xFFFFFF, 60, 100},
@@ -565,7 +565,7 @@ TEST(FlashView, TransparentViewBlendsHalfTransparentPixelsWithTheDesktop) {
   // One 30-pixel square per case, in a row across the view.
   std::vector<test::Square> squares;
   for (const Case& c : cases)
-    squares.push_back({static_cast<int>(squares.size()) * 30, 80, 30, c.rgb, c.fill_alpha, c.clip_alpha});
+    squares.push_back({static_cast<int>(squares.size()) * 30, 80, 30, c.rgb, c.fillAlpha, c.clipAlpha});
   const auto centre = [](std::size_t i) { return std::pair{100 + static_cast<int>(i) * 30 + 15, 100 + 95}; };
   // The desktop is one colour; read far from where the windows of other tests may still show.
   const std::uint32_t desktop = ScreenPixel(1200, 1000);
@@ -581,7 +581,7 @@ TEST(FlashView, TransparentViewBlendsHalfTransparentPixelsWithTheDesktop) {
   // opaque: look once many frames have passed.
   RunUntil([] { return false; }, 1000);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const double alpha = cases[i].fill_alpha / 100.0 * cases[i].clip_alpha / 100.0;
+    const double alpha = cases[i].fillAlpha / 100.0 * cases[i].clipAlpha / 100.0;
     const std::uint32_t expected = test::Blend(cases[i].rgb, desktop, alpha);
     EXPECT_TRUE(Near(pixel(i), expected, 6))
         << cases[i].what << ": " << std::hex << pixel(i) << " instead of " << expected;

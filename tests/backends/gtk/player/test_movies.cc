@@ -8,8 +8,8 @@ namespace {
 
 struct Stage {
   int width = 100, height = 100;
-  double frame_rate = 24;
-  std::uint32_t background_rgb = 0xFFFFFF;
+  double frameRate = 24;
+  std::uint32_t backgroundRgb = 0xFFFFFF;
 };
 
 // A version 8 movie with one frame per script; each script is ActionScript 2 that may call
@@ -17,8 +17,8 @@ struct Stage {
 Bytes Movie(const Stage& stage, const std::vector<std::string>& scripts, std::vector<swf::Shape> shapes = {}) {
   swf::MovieDescription movie;
   movie.header.frame = {0, stage.width * 20, 0, stage.height * 20};
-  movie.header.frameRate = stage.frame_rate;
-  movie.background = stage.background_rgb;
+  movie.header.frameRate = stage.frameRate;
+  movie.background = stage.backgroundRgb;
   movie.fileAttributes = 0;
   movie.shapes = std::move(shapes);
   std::vector<swf::Bytes> frames;
@@ -61,7 +61,7 @@ Bytes ProtocolMovie() {
 }
 
 Bytes GlobalSetterMovie(const std::string& value) {
-  return Movie({.background_rgb = 0x00FF00}, {R"(
+  return Movie({.backgroundRgb = 0x00FF00}, {R"(
     stop();
     _global.X = )" + Quoted(value) + R"(;
     ExternalInterface.addCallback("oldFn", null, function () { return "old"; });
@@ -80,14 +80,14 @@ Bytes TimelineMovie() {
   return Movie({}, frames);
 }
 
-Bytes TickerMovie(double frame_rate) {
-  return Movie({.frame_rate = frame_rate}, {R"(ExternalInterface.call("Tick");)", ""});
+Bytes TickerMovie(double frameRate) {
+  return Movie({.frameRate = frameRate}, {R"(ExternalInterface.call("Tick");)", ""});
 }
 
 Bytes RectangleMovie(int width, int height, int x, int y, int w, int h, std::uint32_t rgb,
-                     std::uint32_t background_rgb) {
+                     std::uint32_t backgroundRgb) {
   swf::Shape rectangle{swf::Shape::Kind::Rect, x * 20, y * 20, w * 20, h * 20, rgb};
-  return Movie({width, height, 24, background_rgb}, {R"(stop(); ExternalInterface.call("Drawn");)"}, {rectangle});
+  return Movie({width, height, 24, backgroundRgb}, {R"(stop(); ExternalInterface.call("Drawn");)"}, {rectangle});
 }
 
 Bytes SquaresMovie(const std::vector<Square>& squares) {
@@ -108,8 +108,8 @@ Bytes SquaresMovie(const std::vector<Square>& squares) {
   int depth = 1;
   for (const Square& s : squares) {
     script += "square(" + std::to_string(depth++) + ", " + std::to_string(s.x) + ", " + std::to_string(s.y) + ", " +
-              std::to_string(s.size) + ", " + std::to_string(s.rgb) + ", " + std::to_string(s.fill_alpha) + ", " +
-              std::to_string(s.clip_alpha) + ");\n";
+              std::to_string(s.size) + ", " + std::to_string(s.rgb) + ", " + std::to_string(s.fillAlpha) + ", " +
+              std::to_string(s.clipAlpha) + ");\n";
   }
   return Movie({.width = 200, .height = 200}, {script + R"(ExternalInterface.call("Drawn");)"});
 }

@@ -27,19 +27,19 @@ Bytes GlobalReaderMovie(const std::string& name);
 Bytes TimelineMovie();
 
 // Calls Tick() on every frame, for ever (two frames looping), at the given frame rate.
-Bytes TickerMovie(double frame_rate);
+Bytes TickerMovie(double frameRate);
 
 // A movie of the given stage size and background with one opaque rectangle (RGB), calling
 // Drawn() in its first frame.
 Bytes RectangleMovie(int width, int height, int x, int y, int w, int h, std::uint32_t rgb,
-                     std::uint32_t background_rgb);
+                     std::uint32_t backgroundRgb);
 
 // A square filled with one colour at an alpha (0 to 100), inside a clip of its own whose
 // _alpha (0 to 100) is set after.
 struct Square {
   int x = 0, y = 0, size = 0;
   std::uint32_t rgb = 0;
-  int fill_alpha = 100, clip_alpha = 100;
+  int fillAlpha = 100, clipAlpha = 100;
 };
 // A 200 by 200 white stage with the squares drawn by script, each in a clip of its own; calls
 // Drawn() in its first frame.

@@ -83,7 +83,7 @@ std::string ServeCall(const Message& m) {
 }
 
 // $gkHost(text): the reply text as a string, or null when the host gave no reply.
-JSCValue* HostCall(GPtrArray* args, gpointer page_id) {
+JSCValue* HostCall(GPtrArray* args, gpointer pageId) {
   using namespace gk::gtk::link;
   JSCContext* ctx = jsc_context_get_current();
   if (!g_link || args->len < 1) return jsc_value_new_null(ctx);
@@ -92,7 +92,7 @@ JSCValue* HostCall(GPtrArray* args, gpointer page_id) {
   g_free(text);
   std::string reply;
   try {
-    reply = g_link->Transact(Kind::kRequest, GPOINTER_TO_SIZE(page_id), std::move(body));
+    reply = g_link->Transact(Kind::kRequest, GPOINTER_TO_SIZE(pageId), std::move(body));
   } catch (const Closed&) {
     g_link.reset();
     return jsc_value_new_null(ctx);

@@ -19,4 +19,4 @@ send <invoke name="SetSize" returntype="xml"><arguments><number>300</number><num
 send <invoke name="GetWidth" returntype="xml"><arguments></arguments></invoke>
 rect 0 0 300 200 FF3366CC
 SKIN
-"$here/../../../scripts/wine-run" "$gkpack" -o "$output" -l "$work/flash.dll" "$work/program.exe" "$work/skin.txt"
+"$here/../../../../scripts/wine-run" "$gkpack" -o "$output" -l "$work/flash.dll" "$work/program.exe" "$work/skin.txt"

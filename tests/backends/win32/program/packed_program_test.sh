@@ -8,7 +8,7 @@
 set -euo pipefail
 glimmerkit=$1 gkpack=$2 fake=$3 strip=$4 work=$5
 here=$(cd "$(dirname "$0")" && pwd)
-wine_run="$here/../../../scripts/wine-run"
+wine_run="$here/../../../../scripts/wine-run"
 rm -rf "$work" && mkdir -p "$work/shipped"
 cd "$work"
 

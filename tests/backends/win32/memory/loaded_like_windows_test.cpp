@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/win32/memory/memory_module.h"
@@ -30,14 +31,36 @@ Function Proc(const MemoryModule& module, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<std::uintptr_t>(address));
 }
 
+// A thread made suspended, so that it can be named to the stand-in before it starts; Run lets it
+// go and waits for it to end.
+template <typename Body>
+class NewThread {
+ public:
+  explicit NewThread(Body body) : body_(std::move(body)) {
+    handle_ = ::CreateThread(
+        nullptr, 0, [](LPVOID b) -> DWORD { return (*static_cast<Body*>(b))(), 0; }, &body_, CREATE_SUSPENDED,
+        &id_);
+    if (handle_ == nullptr) throw std::runtime_error("CreateThread failed");
+  }
+  NewThread(const NewThread&) = delete;
+  NewThread& operator=(const NewThread&) = delete;
+  ~NewThread() { ::CloseHandle(handle_); }
+  DWORD Id() const { return id_; }
+  void Run() {
+    ::ResumeThread(handle_);
+    ::WaitForSingleObject(handle_, INFINITE);
+  }
+
+ private:
+  Body body_;
+  HANDLE handle_ = nullptr;
+  DWORD id_ = 0;
+};
+
 // Runs body on a new thread and waits for the thread to end.
 template <typename Body>
 void OnNewThread(Body body) {
-  HANDLE thread = ::CreateThread(
-      nullptr, 0, [](LPVOID b) -> DWORD { return (*static_cast<Body*>(b))(), 0; }, &body, 0, nullptr);
-  ASSERT_NE(thread, nullptr);
-  ::WaitForSingleObject(thread, INFINITE);
-  ::CloseHandle(thread);
+  NewThread<Body>(std::move(body)).Run();
 }
 
 TEST(LoadedLikeWindows, TheDllKnowsItsOwnNameAndHandle) {
@@ -87,23 +110,38 @@ TEST(LoadedLikeWindows, TheDllKnowsItsOwnNameAndHandle) {
 }
 
 // Counts as the stand-in keeps them: DllMain's thread attaches and detaches, then its TLS callback's.
+// Only the threads named to it are counted, so threads the system starts on its own do not blur them.
 using Counts = volatile LONG[4];
 
 TEST(LoadedLikeWindows, ThreadsAreAnnouncedWhileTheDllIsLoaded) {
   Counts counts = {};
   // A thread that was running before the DLL loaded is announced only as it ends, as by Windows.
-  HANDLE go = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  struct Events {
+    HANDLE started = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE go = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  } events;
+  DWORD earlierId = 0;
   HANDLE earlier = ::CreateThread(
-      nullptr, 0, [](LPVOID event) -> DWORD { return ::WaitForSingleObject(event, INFINITE); }, go, 0, nullptr);
+      nullptr, 0,
+      [](LPVOID e) -> DWORD {
+        ::SetEvent(static_cast<Events*>(e)->started);
+        return ::WaitForSingleObject(static_cast<Events*>(e)->go, INFINITE);
+      },
+      &events, 0, &earlierId);
+  ::WaitForSingleObject(events.started, INFINITE);  // past its start, so truly earlier than the DLL
   auto module = MemoryModule::Load(StandIn());
   Proc<void (*)(volatile LONG*)>(*module, "Watch")(counts);
+  auto watch = Proc<void (*)(DWORD)>(*module, "WatchThread");
+  watch(earlierId);
 
-  OnNewThread([] {});
+  NewThread later([] {});
+  watch(later.Id());
+  later.Run();
   EXPECT_EQ(counts[0], 1);
   EXPECT_EQ(counts[1], 1);
   EXPECT_EQ(counts[2], 1);
   EXPECT_EQ(counts[3], 1);
-  ::SetEvent(go);
+  ::SetEvent(events.go);
   ::WaitForSingleObject(earlier, INFINITE);
   EXPECT_EQ(counts[0], 1);
   EXPECT_EQ(counts[1], 2);
@@ -111,7 +149,9 @@ TEST(LoadedLikeWindows, ThreadsAreAnnouncedWhileTheDllIsLoaded) {
 
   // A DLL that turns thread calls off hears of no more threads.
   EXPECT_TRUE(Proc<BOOL (*)()>(*module, "StopThreadCalls")());
-  OnNewThread([] {});
+  NewThread quiet([] {});
+  watch(quiet.Id());
+  quiet.Run();
   EXPECT_EQ(counts[0], 1);
   EXPECT_EQ(counts[1], 2);
 
@@ -119,12 +159,15 @@ TEST(LoadedLikeWindows, ThreadsAreAnnouncedWhileTheDllIsLoaded) {
   Counts after = {};
   auto again = MemoryModule::Load(StandIn());
   Proc<void (*)(volatile LONG*)>(*again, "Watch")(after);
+  NewThread unseen([] {});
+  Proc<void (*)(DWORD)>(*again, "WatchThread")(unseen.Id());
   again.reset();
-  OnNewThread([] {});
+  unseen.Run();
   EXPECT_EQ(after[0], 0);
   EXPECT_EQ(after[2], 0);
   ::CloseHandle(earlier);
-  ::CloseHandle(go);
+  ::CloseHandle(events.go);
+  ::CloseHandle(events.started);
 }
 
 TEST(LoadedLikeWindows, StaticThreadLocalDataIsEachThreadsOwn) {

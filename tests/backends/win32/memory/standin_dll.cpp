@@ -19,10 +19,20 @@ wchar_t gNameAtAttach[MAX_PATH] = L"";
 
 // Where the announcements are counted: DllMain's thread attaches and detaches, then the TLS
 // callback's. The counts live outside the DLL, so that a call after it is gone would be seen.
+// Only the threads the test names are counted: the system may start threads of its own in the
+// process at any time.
 volatile LONG* gCounts = nullptr;
+volatile DWORD gWatched[8] = {};
+volatile LONG gWatchedCount = 0;
+
+bool Watched(DWORD thread) {
+  for (LONG i = 0; i < gWatchedCount; ++i)
+    if (gWatched[i] == thread) return true;
+  return false;
+}
 
 void Count(int which) {
-  if (gCounts != nullptr) ::InterlockedIncrement(&gCounts[which]);
+  if (gCounts != nullptr && Watched(::GetCurrentThreadId())) ::InterlockedIncrement(&gCounts[which]);
 }
 
 // In the TLS template: every thread starts with its own copy holding 4242.
@@ -46,6 +56,15 @@ extern "C" {
 [[gnu::section(".CRT$XLM"), gnu::used]] PIMAGE_TLS_CALLBACK gOnTls = OnTls;
 
 void Watch(volatile LONG* counts) { gCounts = counts; }
+// Names a thread whose announcements count; a thread to be announced as it starts is named while
+// it is still suspended.
+void WatchThread(DWORD thread) {
+  const LONG slot = gWatchedCount;
+  if (slot < 8) {
+    gWatched[slot] = thread;
+    ::InterlockedIncrement(&gWatchedCount);
+  }
+}
 int ReadPerThread() { return *PerThread(); }
 void WritePerThread(int value) { *PerThread() = value; }
 BOOL StopThreadCalls() { return ::DisableThreadLibraryCalls(gInstance); }

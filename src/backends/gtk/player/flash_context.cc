@@ -304,8 +304,13 @@ void FlashContext::RemoveMovie(const std::string& url) {
 void FlashContext::OnInitializeExtensions(WebKitWebContext* context, gpointer self) {
   auto* me = static_cast<FlashContext*>(self);
   webkit_web_context_set_web_extensions_directory(context, me->FOptions.extensionDir.c_str());
-  webkit_web_context_set_web_extensions_initialization_user_data(context,
-                                                                 g_variant_new_string(me->FSocketPath.c_str()));
+  // Where the extension reaches the host, and Ruffle's folder, from which it reads the player's
+  // WebAssembly module once for every page.
+  GVariantDict options;
+  g_variant_dict_init(&options, nullptr);
+  g_variant_dict_insert(&options, "socket", "s", me->FSocketPath.c_str());
+  g_variant_dict_insert(&options, "ruffle", "s", me->FOptions.ruffleDir.c_str());
+  webkit_web_context_set_web_extensions_initialization_user_data(context, g_variant_dict_end(&options));
 }
 
 gboolean FlashContext::OnListen(gint fd, GIOCondition, gpointer self) {

@@ -76,6 +76,45 @@
     forgetFrame(id);
   };
 
+  // ---- Ruffle's module, compiled once ------------------------------------------------------
+  // The web process reads and compiles Ruffle's WebAssembly module once and hands the compiled
+  // module to every page ($gkCompiledModule); each page makes its own instance of it. The page's
+  // fetch of the module then downloads nothing: its empty response names the file in a header
+  // (Ruffle's loader copies the headers into the response it passes on). Without that function,
+  // or when the shared compile fails, the page fetches and compiles the file itself.
+  const RUFFLE_BASE = SCHEME_BASE + "ruffle/";
+  const SHARED_MODULE = "X-Glimmerkit-Shared-Module";
+  const nativeFetch = window.fetch;
+  const nativeInstantiateStreaming = WebAssembly.instantiateStreaming;
+  const sharedModule = (name) => {
+    const compiled = window.$gkCompiledModule;
+    return typeof compiled === "function" ? compiled(name) : null;
+  };
+  window.fetch = function (input, init) {
+    const address = String(input instanceof Request ? input.url : input);
+    if (address.startsWith(RUFFLE_BASE) && address.endsWith(".wasm")) {
+      const name = address.slice(RUFFLE_BASE.length);
+      if (sharedModule(name)) {
+        const headers = { "Content-Type": "application/wasm", "Content-Length": "0", [SHARED_MODULE]: name };
+        return Promise.resolve(new Response(new Uint8Array(0), { status: 200, headers }));
+      }
+    }
+    return nativeFetch.call(this, input, init);
+  };
+  WebAssembly.instantiateStreaming = async (source, imports) => {
+    const response = await source;
+    const name = response instanceof Response ? response.headers.get(SHARED_MODULE) : null;
+    if (name === null) return nativeInstantiateStreaming(response, imports);
+    let module;
+    try {
+      module = await sharedModule(name);
+    } catch (e) {
+      console.error("the shared player module did not compile: " + e);
+      return nativeInstantiateStreaming(nativeFetch(RUFFLE_BASE + name), imports);
+    }
+    return { module, instance: await WebAssembly.instantiate(module, imports) };
+  };
+
   // ---- The external-interface XML format ------------------------------------------------
   const escapeXml = (s) =>
     String(s).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")

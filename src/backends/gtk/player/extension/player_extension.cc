@@ -7,8 +7,11 @@
 #include <malloc.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <JavaScriptCore/JavaScript.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include <map>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -45,6 +48,75 @@ void Trim(WebKitWebPage* page) {
   }
   WTF::releaseFastMallocFreeMemory();
   malloc_trim(0);
+}
+
+// Ruffle's WebAssembly module, compiled once for the whole process. Every page would otherwise
+// fetch its 14 MB through the host's scheme (in small pieces, most of a second and a half),
+// validate and compile it again (megabytes of code each). The bytes are read here from Ruffle's
+// folder, and the module is compiled in a bare global object of the pages' own script engine, not
+// in the first page's: a module keeps the global it was made in alive, and a page's global holds
+// the page's whole document and player. Pages instantiate it in their own global, which any
+// global of the same engine may do.
+std::string g_ruffleDir;
+JSGlobalContextRef g_moduleRealm = nullptr;
+std::map<std::string, JSValueRef> g_compiled;  // by file name: the promise of its compile
+
+std::string StringArgument(JSContextRef context, JSValueRef value) {
+  JSStringRef text = JSValueToStringCopy(context, value, nullptr);
+  if (!text) return {};
+  std::string out(JSStringGetMaximumUTF8CStringSize(text), '\0');
+  out.resize(JSStringGetUTF8CString(text, out.data(), out.size()) - 1);
+  JSStringRelease(text);
+  return out;
+}
+
+// A file of Ruffle's folder by its bare name (no folders, no hidden files): what a page may ask for.
+bool IsRuffleFileName(const std::string& name) {
+  if (name.empty() || name[0] == '.') return false;
+  return name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") ==
+         std::string::npos;
+}
+
+// The file's bytes in a new array of the module realm (made by the engine: arrays over outside
+// memory are refused in WebKit's process); null when it cannot be read.
+JSObjectRef ReadIntoArray(const std::string& path, JSValueRef* exception) {
+  GMappedFile* file = g_mapped_file_new(path.c_str(), FALSE, nullptr);
+  if (!file) return nullptr;
+  const gsize size = g_mapped_file_get_length(file);
+  JSObjectRef array = JSObjectMakeTypedArray(g_moduleRealm, kJSTypedArrayTypeUint8Array, size, exception);
+  void* bytes = array ? JSObjectGetTypedArrayBytesPtr(g_moduleRealm, array, exception) : nullptr;
+  if (bytes && size > 0) memcpy(bytes, g_mapped_file_get_contents(file), size);
+  g_mapped_file_unref(file);
+  return bytes || size == 0 ? array : nullptr;
+}
+
+// The promise of the module compiled from Ruffle's file of that name; null when it cannot be read.
+JSValueRef StartCompile(JSContextRef context, const std::string& name, JSValueRef* exception) {
+  if (g_ruffleDir.empty()) return nullptr;
+  if (!g_moduleRealm) g_moduleRealm = JSGlobalContextCreateInGroup(JSContextGetGroup(context), nullptr);
+  JSValueRef bytes = ReadIntoArray(g_ruffleDir + "/" + name, exception);
+  if (!bytes) return nullptr;
+  JSStringRef source = JSStringCreateWithUTF8CString("WebAssembly.compile");
+  JSValueRef compile = JSEvaluateScript(g_moduleRealm, source, nullptr, nullptr, 0, exception);
+  JSStringRelease(source);
+  if (!compile || !JSValueIsObject(g_moduleRealm, compile)) return nullptr;
+  return JSObjectCallAsFunction(g_moduleRealm, JSValueToObject(g_moduleRealm, compile, nullptr), nullptr, 1, &bytes,
+                                exception);
+}
+
+// $gkCompiledModule(name): the promise of Ruffle's module of that file name, compiled once for
+// every page; null when the file cannot be had this way (the page then fetches it itself).
+JSValueRef CompiledModule(JSContextRef context, JSObjectRef, JSObjectRef, size_t count, const JSValueRef arguments[],
+                          JSValueRef* exception) {
+  if (count < 1) return JSValueMakeNull(context);
+  const std::string name = StringArgument(context, arguments[0]);
+  if (auto found = g_compiled.find(name); found != g_compiled.end()) return found->second;
+  if (!IsRuffleFileName(name)) return JSValueMakeNull(context);
+  JSValueRef promise = StartCompile(context, name, exception);
+  if (!promise) return JSValueMakeNull(context);
+  JSValueProtect(g_moduleRealm, promise);
+  g_compiled.emplace(name, promise);
+  return promise;
 }
 
 // Runs the page's $gkInvoke with the host's call text; its result is a reply body.
@@ -110,6 +182,12 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   jsc_context_set_value(ctx, "$gkHost", fn);
   g_object_unref(fn);
   g_object_unref(ctx);
+
+  JSGlobalContextRef context = webkit_frame_get_javascript_context_for_script_world(frame, world);
+  JSStringRef name = JSStringCreateWithUTF8CString("$gkCompiledModule");
+  JSObjectSetProperty(context, JSContextGetGlobalObject(context), name,
+                      JSObjectMakeFunctionWithCallback(context, name, CompiledModule), kJSPropertyAttributeNone, nullptr);
+  JSStringRelease(name);
 }
 
 gboolean OnReadable(gint, GIOCondition cond, gpointer) {
@@ -132,13 +210,20 @@ gboolean OnReadable(gint, GIOCondition cond, gpointer) {
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                const GVariant* user_data) {
   g_extension = extension;
-  const char* path = g_variant_get_string(const_cast<GVariant*>(user_data), nullptr);
+  // {"socket": the host's socket, "ruffle": Ruffle's folder}
+  GVariantDict options;
+  g_variant_dict_init(&options, const_cast<GVariant*>(user_data));
+  const char* text = nullptr;
+  std::string path;
+  if (g_variant_dict_lookup(&options, "socket", "&s", &text)) path = text;
+  if (g_variant_dict_lookup(&options, "ruffle", "&s", &text)) g_ruffleDir = text;
+  g_variant_dict_clear(&options);
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  g_strlcpy(addr.sun_path, path, sizeof addr.sun_path);
+  g_strlcpy(addr.sun_path, path.c_str(), sizeof addr.sun_path);
   if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    g_warning("player extension: cannot reach the host at %s", path);
+    g_warning("player extension: cannot reach the host at %s", path.c_str());
     if (fd >= 0) close(fd);
     return;
   }

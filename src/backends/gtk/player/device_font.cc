@@ -76,4 +76,18 @@ GBytes* LoadDeviceFont(const DeviceFont& font) {
   return BytesOf(Blob(hb_face_reference_blob(copy.get())));
 }
 
+std::string DeviceFontFile(const DeviceFont& font, const std::string& folder) {
+  Blob file(hb_blob_create_from_file_or_fail(font.file.c_str()));
+  if (!file || static_cast<int>(hb_face_count(file.get())) <= font.index) return {};
+  if (hb_face_count(file.get()) == 1) return font.file;
+  GBytes* face = LoadDeviceFont(font);
+  if (!face) return {};
+  const std::string path = folder + "/font";
+  gsize size = 0;
+  const auto* data = static_cast<const gchar*>(g_bytes_get_data(face, &size));
+  const bool written = g_file_set_contents(path.c_str(), data, static_cast<gssize>(size), nullptr);
+  g_bytes_unref(face);
+  return written ? path : std::string();
+}
+
 }  // namespace gk::gtk

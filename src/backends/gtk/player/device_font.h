@@ -30,4 +30,8 @@ std::optional<DeviceFont> FindDeviceFont(const std::string& language);
 // when the file cannot be read or holds no such face.
 GBytes* LoadDeviceFont(const DeviceFont& font);
 
+// The face as a file of its own another process can read: the font's file when it holds just
+// that face, or else the face copied out into folder/"font". Empty when it cannot be had.
+std::string DeviceFontFile(const DeviceFont& font, const std::string& folder);
+
 }  // namespace gk::gtk

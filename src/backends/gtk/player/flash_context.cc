@@ -105,6 +105,7 @@ FlashContext& FlashContext::Shared() {
 
 void FlashContext::RemoveSocketFiles() {
   if (!FSocketPath.empty()) g_unlink(FSocketPath.c_str());
+  if (!FSocketDir.empty()) g_unlink((FSocketDir + "/font").c_str());
   if (!FSocketDir.empty()) g_rmdir(FSocketDir.c_str());
 }
 
@@ -304,12 +305,14 @@ void FlashContext::RemoveMovie(const std::string& url) {
 void FlashContext::OnInitializeExtensions(WebKitWebContext* context, gpointer self) {
   auto* me = static_cast<FlashContext*>(self);
   webkit_web_context_set_web_extensions_directory(context, me->FOptions.extensionDir.c_str());
-  // Where the extension reaches the host, and Ruffle's folder, from which it reads the player's
-  // WebAssembly module once for every page.
+  // Where the extension reaches the host; Ruffle's folder, from which it reads the player's
+  // WebAssembly module once for every page; and the device font's file, read once for every page.
   GVariantDict options;
   g_variant_dict_init(&options, nullptr);
   g_variant_dict_insert(&options, "socket", "s", me->FSocketPath.c_str());
   g_variant_dict_insert(&options, "ruffle", "s", me->FOptions.ruffleDir.c_str());
+  const std::string font = me->FDeviceFont ? DeviceFontFile(*me->FDeviceFont, me->FSocketDir) : std::string();
+  if (!font.empty()) g_variant_dict_insert(&options, "font", "s", font.c_str());
   webkit_web_context_set_web_extensions_initialization_user_data(context, g_variant_dict_end(&options));
 }
 

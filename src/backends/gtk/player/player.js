@@ -76,7 +76,7 @@
     forgetFrame(id);
   };
 
-  // ---- Ruffle's module, compiled once ------------------------------------------------------
+  // ---- Ruffle's module and the device font, read once ---------------------------------------
   // The web process reads and compiles Ruffle's WebAssembly module once and hands the compiled
   // module to every page ($gkCompiledModule); each page makes its own instance of it. The page's
   // fetch of the module then downloads nothing: its empty response names the file in a header
@@ -90,8 +90,21 @@
     const compiled = window.$gkCompiledModule;
     return typeof compiled === "function" ? compiled(name) : null;
   };
+  // The device font likewise: read once by the web process, its bytes shared by every page.
+  const deviceFont = () => {
+    const font = window.$gkDeviceFont;
+    return typeof font === "function" ? font() : null;
+  };
   window.fetch = function (input, init) {
     const address = String(input instanceof Request ? input.url : input);
+    if (address === SCHEME_BASE + "font") {
+      const bytes = deviceFont();
+      // A copy of the page's own for Ruffle, which reads the response's arrayBuffer() once.
+      if (bytes) {
+        const response = Object.assign(new Response(null), { arrayBuffer: async () => new Uint8Array(bytes).buffer });
+        return Promise.resolve(response);
+      }
+    }
     if (address.startsWith(RUFFLE_BASE) && address.endsWith(".wasm")) {
       const name = address.slice(RUFFLE_BASE.length);
       if (sharedModule(name)) {

@@ -77,8 +77,8 @@ bool IsRuffleFileName(const std::string& name) {
          std::string::npos;
 }
 
-// The file's bytes in a new array of the module realm (made by the engine: arrays over outside
-// memory are refused in WebKit's process); null when it cannot be read.
+// The file's bytes in a new Uint8Array of the module realm (made by the engine itself: arrays
+// over outside memory are refused in WebKit's process); null when it cannot be read.
 JSObjectRef ReadIntoArray(const std::string& path, JSValueRef* exception) {
   GMappedFile* file = g_mapped_file_new(path.c_str(), FALSE, nullptr);
   if (!file) return nullptr;
@@ -87,7 +87,7 @@ JSObjectRef ReadIntoArray(const std::string& path, JSValueRef* exception) {
   void* bytes = array ? JSObjectGetTypedArrayBytesPtr(g_moduleRealm, array, exception) : nullptr;
   if (bytes && size > 0) memcpy(bytes, g_mapped_file_get_contents(file), size);
   g_mapped_file_unref(file);
-  return bytes || size == 0 ? array : nullptr;
+  return bytes || (array && size == 0) ? array : nullptr;
 }
 
 // The promise of the module compiled from Ruffle's file of that name; null when it cannot be read.
@@ -117,6 +117,23 @@ JSValueRef CompiledModule(JSContextRef context, JSObjectRef, JSObjectRef, size_t
   JSValueProtect(g_moduleRealm, promise);
   g_compiled.emplace(name, promise);
   return promise;
+}
+
+// The device font, read once for every page from the file the host names: each page would
+// otherwise fetch its megabytes through the host's scheme in small pieces.
+std::string g_fontFile;
+JSObjectRef g_font = nullptr;  // a Uint8Array of the module realm
+
+// $gkDeviceFont(): the font's bytes as a Uint8Array every page shares (read-only by agreement:
+// the player copies them into its own memory); null when there is none.
+JSValueRef DeviceFont(JSContextRef context, JSObjectRef, JSObjectRef, size_t, const JSValueRef[],
+                      JSValueRef* exception) {
+  if (!g_font && !g_fontFile.empty()) {
+    if (!g_moduleRealm) g_moduleRealm = JSGlobalContextCreateInGroup(JSContextGetGroup(context), nullptr);
+    g_font = ReadIntoArray(g_fontFile, exception);
+    if (g_font) JSValueProtect(g_moduleRealm, g_font);
+  }
+  return g_font ? static_cast<JSValueRef>(g_font) : JSValueMakeNull(context);
 }
 
 // Runs the page's $gkInvoke with the host's call text; its result is a reply body.
@@ -173,6 +190,13 @@ JSCValue* HostCall(GPtrArray* args, gpointer pageId) {
   return jsc_value_new_null(ctx);
 }
 
+void SetFunction(JSGlobalContextRef context, const char* name, JSObjectCallAsFunctionCallback callback) {
+  JSStringRef text = JSStringCreateWithUTF8CString(name);
+  JSObjectSetProperty(context, JSContextGetGlobalObject(context), text,
+                      JSObjectMakeFunctionWithCallback(context, text, callback), kJSPropertyAttributeNone, nullptr);
+  JSStringRelease(text);
+}
+
 void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   if (!webkit_frame_is_main_frame(frame)) return;
   JSCContext* ctx = webkit_frame_get_js_context_for_script_world(frame, world);
@@ -184,10 +208,8 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   g_object_unref(ctx);
 
   JSGlobalContextRef context = webkit_frame_get_javascript_context_for_script_world(frame, world);
-  JSStringRef name = JSStringCreateWithUTF8CString("$gkCompiledModule");
-  JSObjectSetProperty(context, JSContextGetGlobalObject(context), name,
-                      JSObjectMakeFunctionWithCallback(context, name, CompiledModule), kJSPropertyAttributeNone, nullptr);
-  JSStringRelease(name);
+  SetFunction(context, "$gkCompiledModule", CompiledModule);
+  SetFunction(context, "$gkDeviceFont", DeviceFont);
 }
 
 gboolean OnReadable(gint, GIOCondition cond, gpointer) {
@@ -210,13 +232,14 @@ gboolean OnReadable(gint, GIOCondition cond, gpointer) {
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                const GVariant* user_data) {
   g_extension = extension;
-  // {"socket": the host's socket, "ruffle": Ruffle's folder}
+  // {"socket": the host's socket, "ruffle": Ruffle's folder, "font": the device font's file}
   GVariantDict options;
   g_variant_dict_init(&options, const_cast<GVariant*>(user_data));
   const char* text = nullptr;
   std::string path;
   if (g_variant_dict_lookup(&options, "socket", "&s", &text)) path = text;
   if (g_variant_dict_lookup(&options, "ruffle", "&s", &text)) g_ruffleDir = text;
+  if (g_variant_dict_lookup(&options, "font", "&s", &text)) g_fontFile = text;
   g_variant_dict_clear(&options);
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un addr{};

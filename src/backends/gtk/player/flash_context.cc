@@ -132,6 +132,11 @@ FlashContext::FlashContext(FlashContextOptions options) : FOptions(std::move(opt
   if (!FOptions.deviceFontLanguage.empty()) FDeviceFont = FindDeviceFont(FOptions.deviceFontLanguage);
 
   if (!FOptions.optimizingWasmCompiler) g_setenv("JSC_useOMGJIT", "0", FALSE);
+  // Each page's player has a WebAssembly memory of its own. JavaScriptCore gives the first 8 in
+  // the process a memory that grows in place (a reserved 4 GB of address space, nothing more
+  // resident); the ones after get memories that are copied whole at each of the player's many
+  // small grows, which held the web process busy for seconds when a burst of windows opened.
+  g_setenv("JSC_maxNumWasmFastMemories", "128", FALSE);
   // Transparent pages are composited (FlashView), which needs WebKit's GPU buffers between its
   // processes, so those stay on. What a page shows is drawn on the CPU all the same: a movie on a
   // small gadget window needs no GPU, and drawing with it would cost memory and start-up time.

@@ -185,10 +185,7 @@ void FlashView::ApplyBackground() {
   // means to copy): half-transparent pixels grow opaque within a few frames. A transparent page
   // is composited instead, its content still drawn on the CPU (FlashContext); WebKit keeps a page
   // composited once it is, which does no harm to an opaque one.
-  if (FTransparent) {
-    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(FPage->View()),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
-  }
+  if (FTransparent) FPage->Composite();
 }
 
 bool FlashView::UseRgbaVisual(GtkWidget* window) {

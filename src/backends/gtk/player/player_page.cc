@@ -64,7 +64,18 @@ void PlayerPage::BeginStart() {
     g_free(seconds);
     FWaitingSince = 0;
   }
+  if (FComposited) ApplyComposited();
   Load();
+}
+
+void PlayerPage::Composite() {
+  FComposited = true;
+  if (FAttempt > 0) ApplyComposited();
+}
+
+void PlayerPage::ApplyComposited() {
+  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(FView),
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
 }
 
 void PlayerPage::Waiting(int ahead) {

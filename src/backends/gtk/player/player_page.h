@@ -46,6 +46,11 @@ class PlayerPage {
   void BeginStart();
   void Waiting(int ahead);
 
+  // Composites the page (what a transparent view needs), from the start of its turn: the view of
+  // a composited page with nothing loaded holds up each of the host's draws for a frame the page
+  // cannot give yet (WebKitGTK waits for it), seconds for a burst of waiting windows.
+  void Composite();
+
   // Called by the context for each request from the page's movie.
   std::optional<std::string> HandleRequest(const std::string& request);
   // Runs a callback of the movie; returns the reply text; throws std::runtime_error.
@@ -64,6 +69,7 @@ class PlayerPage {
   void Notice(std::string message);
   guint StartTimeoutMs() const;  // the time the attempt under way has to start
   static gboolean OnStartTimeout(gpointer self);
+  void ApplyComposited();
   static gboolean OnReload(gpointer self);
 
   FlashContext& FContext;
@@ -72,6 +78,7 @@ class PlayerPage {
   bool FReady = false;
   std::vector<std::function<void()>> FWhenReady;
   int FAttempt = 0;  // the load under way, counted from 1
+  bool FComposited = false;
   bool FGaveUp = false;
   guint FStartTimer = 0;
   guint FReload = 0;

@@ -64,13 +64,12 @@ void PlayerPage::BeginStart() {
     g_free(seconds);
     FWaitingSince = 0;
   }
-  if (FComposited) ApplyComposited();
   Load();
 }
 
 void PlayerPage::Composite() {
   FComposited = true;
-  if (FAttempt > 0) ApplyComposited();
+  if (FReady) ApplyComposited();
 }
 
 void PlayerPage::ApplyComposited() {
@@ -190,6 +189,7 @@ std::optional<std::string> PlayerPage::HandleRequest(const std::string& request)
   if (!FReady && StartsWith(request, kReadyCall)) {
     if (AttemptOf(Arguments(request)) != FAttempt || FReload) return std::nullopt;  // a page already replaced
     FReady = true;
+    if (FComposited) ApplyComposited();
     if (FStartTimer) g_source_remove(FStartTimer);
     FStartTimer = 0;
     FContext.EndStart(this);

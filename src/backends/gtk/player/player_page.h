@@ -46,9 +46,10 @@ class PlayerPage {
   void BeginStart();
   void Waiting(int ahead);
 
-  // Composites the page (what a transparent view needs), from the start of its turn: the view of
-  // a composited page with nothing loaded holds up each of the host's draws for a frame the page
-  // cannot give yet (WebKitGTK waits for it), seconds for a burst of waiting windows.
+  // Composites the page (what a transparent view needs) once its player has started: the view of
+  // a composited page that has nothing to show yet holds up each of the host's draws for a frame
+  // the page cannot give (WebKitGTK waits for it), and with the host every movie that calls it,
+  // seconds for each window of a burst. Until then the page shows nothing anyway.
   void Composite();
 
   // Called by the context for each request from the page's movie.

@@ -10,8 +10,8 @@
 #include <JavaScriptCore/JavaScript.h>
 #include <webkit2/webkit-web-extension.h>
 
-#include <map>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -61,6 +61,12 @@ std::string g_ruffleDir;
 JSGlobalContextRef g_moduleRealm = nullptr;
 std::map<std::string, JSValueRef> g_compiled;  // by file name: the promise of its compile
 
+// The bare global, made on first use in the engine of the page asking.
+JSGlobalContextRef ModuleRealm(JSContextRef page) {
+  if (!g_moduleRealm) g_moduleRealm = JSGlobalContextCreateInGroup(JSContextGetGroup(page), nullptr);
+  return g_moduleRealm;
+}
+
 std::string StringArgument(JSContextRef context, JSValueRef value) {
   JSStringRef text = JSValueToStringCopy(context, value, nullptr);
   if (!text) return {};
@@ -79,12 +85,12 @@ bool IsRuffleFileName(const std::string& name) {
 
 // The file's bytes in a new Uint8Array of the module realm (made by the engine itself: arrays
 // over outside memory are refused in WebKit's process); null when it cannot be read.
-JSObjectRef ReadIntoArray(const std::string& path, JSValueRef* exception) {
+JSObjectRef ReadIntoArray(JSGlobalContextRef realm, const std::string& path, JSValueRef* exception) {
   GMappedFile* file = g_mapped_file_new(path.c_str(), FALSE, nullptr);
   if (!file) return nullptr;
   const gsize size = g_mapped_file_get_length(file);
-  JSObjectRef array = JSObjectMakeTypedArray(g_moduleRealm, kJSTypedArrayTypeUint8Array, size, exception);
-  void* bytes = array ? JSObjectGetTypedArrayBytesPtr(g_moduleRealm, array, exception) : nullptr;
+  JSObjectRef array = JSObjectMakeTypedArray(realm, kJSTypedArrayTypeUint8Array, size, exception);
+  void* bytes = array ? JSObjectGetTypedArrayBytesPtr(realm, array, exception) : nullptr;
   if (bytes && size > 0) memcpy(bytes, g_mapped_file_get_contents(file), size);
   g_mapped_file_unref(file);
   return bytes || (array && size == 0) ? array : nullptr;
@@ -93,15 +99,14 @@ JSObjectRef ReadIntoArray(const std::string& path, JSValueRef* exception) {
 // The promise of the module compiled from Ruffle's file of that name; null when it cannot be read.
 JSValueRef StartCompile(JSContextRef context, const std::string& name, JSValueRef* exception) {
   if (g_ruffleDir.empty()) return nullptr;
-  if (!g_moduleRealm) g_moduleRealm = JSGlobalContextCreateInGroup(JSContextGetGroup(context), nullptr);
-  JSValueRef bytes = ReadIntoArray(g_ruffleDir + "/" + name, exception);
+  JSGlobalContextRef realm = ModuleRealm(context);
+  JSValueRef bytes = ReadIntoArray(realm, g_ruffleDir + "/" + name, exception);
   if (!bytes) return nullptr;
   JSStringRef source = JSStringCreateWithUTF8CString("WebAssembly.compile");
-  JSValueRef compile = JSEvaluateScript(g_moduleRealm, source, nullptr, nullptr, 0, exception);
+  JSValueRef compile = JSEvaluateScript(realm, source, nullptr, nullptr, 0, exception);
   JSStringRelease(source);
-  if (!compile || !JSValueIsObject(g_moduleRealm, compile)) return nullptr;
-  return JSObjectCallAsFunction(g_moduleRealm, JSValueToObject(g_moduleRealm, compile, nullptr), nullptr, 1, &bytes,
-                                exception);
+  if (!compile || !JSValueIsObject(realm, compile)) return nullptr;
+  return JSObjectCallAsFunction(realm, JSValueToObject(realm, compile, nullptr), nullptr, 1, &bytes, exception);
 }
 
 // $gkCompiledModule(name): the promise of Ruffle's module of that file name, compiled once for
@@ -129,8 +134,7 @@ JSObjectRef g_font = nullptr;  // a Uint8Array of the module realm
 JSValueRef DeviceFont(JSContextRef context, JSObjectRef, JSObjectRef, size_t, const JSValueRef[],
                       JSValueRef* exception) {
   if (!g_font && !g_fontFile.empty()) {
-    if (!g_moduleRealm) g_moduleRealm = JSGlobalContextCreateInGroup(JSContextGetGroup(context), nullptr);
-    g_font = ReadIntoArray(g_fontFile, exception);
+    g_font = ReadIntoArray(ModuleRealm(context), g_fontFile, exception);
     if (g_font) JSValueProtect(g_moduleRealm, g_font);
   }
   return g_font ? static_cast<JSValueRef>(g_font) : JSValueMakeNull(context);

@@ -14,7 +14,10 @@
   const isReallyHidden = () => realHidden.call(document);
   Object.defineProperty(Document.prototype, "hidden", { configurable: true, get: () => false });
   Object.defineProperty(Document.prototype, "visibilityState", { configurable: true, get: () => "visible" });
-  document.addEventListener("visibilitychange", (e) => e.stopImmediatePropagation(), true);
+  document.addEventListener("visibilitychange", (e) => {
+    e.stopImmediatePropagation();
+    reportPainted();
+  }, true);
   const nativeRaf = window.requestAnimationFrame.bind(window);
   const nativeCaf = window.cancelAnimationFrame.bind(window);
   // Timers of a hidden page are slowed to about one a second; a worker's are not, so a worker
@@ -37,6 +40,17 @@
       }
     }
     if (pacer) pacer.postMessage(on ? 1000 / 60 : 0);
+  };
+  // WebKitGTK, asked to draw a view of which it holds no picture yet, waits up to half a second
+  // for the web process to paint one. That process may be busy starting another page, or have
+  // its one thread waiting on the host inside a movie's call; then the host, and every movie
+  // calling it, stood still. The host draws a view only once its page says it has painted since
+  // it was last shown: two animation frames after it became visible.
+  const reportPainted = () => {
+    if (isReallyHidden()) return;
+    nativeRaf(() => nativeRaf(() => {
+      if (!isReallyHidden()) callHost("$gkPainted", []);
+    }));
   };
   // Told after each animation frame has run (the player's frames run in them).
   let afterFrame = null;
@@ -344,4 +358,5 @@
       player.ruffle().load({ url: SCHEME_BASE + "loader.swf" }).catch(startFailed);
     },
   };
+  reportPainted();
 })();

@@ -18,6 +18,8 @@ namespace {
 constexpr const char* kReadyCall = "<invoke name=\"$gkReady\"";
 constexpr const char* kFailedCall = "<invoke name=\"$gkFailed\"";
 constexpr const char* kLoadedCall = "<invoke name=\"$gkLoaded\"";
+// The page has painted since it was last shown: WebKit holds a picture of it to draw.
+constexpr const char* kPaintedCall = "<invoke name=\"$gkPainted\"";
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -43,6 +45,8 @@ int AttemptOf(const std::vector<std::string>& args) {
 
 PlayerPage::PlayerPage(FlashContext& context, WebKitWebView* view)
     : FContext(context), FView(view), FId(webkit_web_view_get_page_id(view)) {
+  g_signal_connect(FView, "draw", G_CALLBACK(&PlayerPage::OnDraw), this);
+  g_signal_connect(FView, "unmap", G_CALLBACK(&PlayerPage::OnUnmap), this);
   FContext.Attach(this);
   FContext.AskToStart(this);
 }
@@ -51,6 +55,7 @@ PlayerPage::~PlayerPage() {
   if (FStartTimer) g_source_remove(FStartTimer);
   if (FReload) g_source_remove(FReload);
   FContext.Detach(this);
+  g_signal_handlers_disconnect_by_data(FView, this);
   GtkWidget* widget = GTK_WIDGET(FView);
   if (GtkWidget* parent = gtk_widget_get_parent(widget)) gtk_container_remove(GTK_CONTAINER(parent), widget);
   gtk_widget_destroy(widget);
@@ -76,6 +81,18 @@ void PlayerPage::ApplyComposited() {
   webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(FView),
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
 }
+
+gboolean PlayerPage::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
+  auto* me = static_cast<PlayerPage*>(self);
+  if (me->FPainted) return FALSE;
+  GdkRGBA background;
+  webkit_web_view_get_background_color(me->FView, &background);
+  gdk_cairo_set_source_rgba(cr, &background);
+  cairo_paint(cr);
+  return TRUE;  // WebKit's own drawing of the view is skipped
+}
+
+void PlayerPage::OnUnmap(GtkWidget*, gpointer self) { static_cast<PlayerPage*>(self)->FPainted = false; }
 
 void PlayerPage::Waiting(int ahead) {
   FWaitingSince = g_get_monotonic_time();
@@ -205,6 +222,11 @@ std::optional<std::string> PlayerPage::HandleRequest(const std::string& request)
         g_warning("player: %s", e.what());
       }
     }
+    return std::nullopt;
+  }
+  if (StartsWith(request, kPaintedCall)) {
+    FPainted = true;
+    gtk_widget_queue_draw(GTK_WIDGET(FView));
     return std::nullopt;
   }
   if (StartsWith(request, kLoadedCall)) {

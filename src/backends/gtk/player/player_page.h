@@ -72,6 +72,10 @@ class PlayerPage {
   static gboolean OnStartTimeout(gpointer self);
   void ApplyComposited();
   static gboolean OnReload(gpointer self);
+  // Draws the view's background in place of the page until the page has painted since the view
+  // was last shown: WebKitGTK would wait on the web process for a picture of the page.
+  static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
+  static void OnUnmap(GtkWidget* widget, gpointer self);
 
   FlashContext& FContext;
   WebKitWebView* FView;
@@ -80,6 +84,7 @@ class PlayerPage {
   std::vector<std::function<void()>> FWhenReady;
   int FAttempt = 0;  // the load under way, counted from 1
   bool FComposited = false;
+  bool FPainted = false;  // the page has painted since the view was last shown
   bool FGaveUp = false;
   guint FStartTimer = 0;
   guint FReload = 0;

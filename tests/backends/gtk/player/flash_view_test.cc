@@ -551,6 +551,38 @@ TEST(FlashView, TransparentViewShowsTheDesktopWhereTheMovieDrawsNothing) {
   EXPECT_TRUE(Near(left(), kRed, 24)) << std::hex << left();
 }
 
+// The host draws a view only once its page has painted since the view was shown (WebKit would
+// otherwise hold the host up waiting for a picture): hidden and shown again, the page tells it
+// again, and the movie shows again.
+TEST(FlashView, AWindowHiddenAndShownAgainShowsItsMovieAgain) {
+  constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
+  for (bool transparent : {false, true}) {
+    Harness h(false);
+    if (transparent) {
+      ASSERT_NO_FATAL_FAILURE(ShowTransparent(h));
+    } else {
+      gtk_window_set_decorated(GTK_WINDOW(h.window), FALSE);
+      gtk_window_move(GTK_WINDOW(h.window), 100, 100);
+      gtk_widget_show_all(h.window);
+    }
+    h.view.LoadMovie(test::RectangleMovie(200, 200, 0, 0, 100, 200, kRed, kGreen));
+    ASSERT_TRUE(h.WaitFor(Invoke("Drawn")));
+    const auto left = [&] {
+      RunUntil([] { return false; }, 100);
+      int x = 0, y = 0;
+      gdk_window_get_origin(gtk_widget_get_window(h.view.Widget()), &x, &y);
+      return ScreenPixel(x + 50, y + 100);
+    };
+    for (int shown = 1; shown <= 2; ++shown) {
+      EXPECT_TRUE(RunUntil([&] { return Near(left(), kRed, 24); }, 10000))
+          << "transparent: " << transparent << ", shown " << shown << " times: " << std::hex << left();
+      gtk_widget_hide(h.window);
+      RunUntil([] { return false; }, 300);
+      gtk_widget_show_all(h.window);
+    }
+  }
+}
+
 TEST(FlashView, TransparentViewBlendsHalfTransparentPixelsWithTheDesktop) {
   struct Case {
     const char* what;

@@ -67,10 +67,7 @@ struct FlashContextOptions {
   // or their last attempt failed); the others wait their turn in the order they were made, and
   // the time they wait does not count against their start. All pages run on the web process's
   // one main thread: pages started together all finish late, and a burst of them none at all.
-  // One at a time keeps the player's build (the longest stretch a page's start holds that
-  // thread, every movie in the process standing still meanwhile) from running back to back with
-  // another's.
-  int startBound = 1;
+  int startBound = 2;
 };
 
 class FlashContext {

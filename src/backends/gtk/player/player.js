@@ -139,7 +139,11 @@
       console.error("the shared player module did not compile: " + e);
       return nativeInstantiateStreaming(nativeFetch(RUFFLE_BASE + name), imports);
     }
-    return { module, instance: await WebAssembly.instantiate(module, imports) };
+    const instance = await WebAssembly.instantiate(module, imports);
+    // The engine ends the instantiations that finished together in one task, and the player's
+    // build follows each at once: let the movies already playing run between two builds.
+    await new Promise((resume) => setTimeout(resume, 0));
+    return { module, instance };
   };
 
   // ---- The external-interface XML format ------------------------------------------------

@@ -22,7 +22,8 @@ now_ms() {
 # ini_to VAR KEY: sets VAR to what bench.ini holds for KEY (empty when it holds nothing).
 ini_to() {
   local text=''
-  [ -r "$dir/bench.ini" ] && IFS= read -r -d '' text <"$dir/bench.ini"
+  # read stops at the end of the file with a failure: the whole file is the text all the same.
+  [ -r "$dir/bench.ini" ] && { IFS= read -r -d '' text <"$dir/bench.ini" || true; }
   local pattern="(^|"$'\n'")$2=([^"$'\r\n'"]*)"
   if [[ $text =~ $pattern ]]; then printf -v "$1" '%s' "${BASH_REMATCH[2]}"; else printf -v "$1" '%s' ''; fi
 }
@@ -39,7 +40,7 @@ has() {
 # file_has FILE PREFIX: a line of FILE starts with PREFIX.
 file_has() {
   local text=''
-  [ -r "$1" ] && IFS= read -r -d '' text <"$1"
+  [ -r "$1" ] && { IFS= read -r -d '' text <"$1" || true; }
   [[ $'\n'$text == *$'\n'"$2"* ]]
 }
 

@@ -8,6 +8,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -126,6 +127,7 @@ class Endpoint {
         FEarly.erase(it);
         return reply;
       }
+      Readable(kSpin);  // most replies come within it; else the read below sleeps
       Dispatch(Read(FFd));
     }
   }
@@ -145,10 +147,25 @@ class Endpoint {
   void Send(const Message& m) { Write(FFd, m); }
 
  private:
+  // The other end's answer, or the next call of a run, mostly comes within this. A thread that
+  // sleeps until it does is woken late where idle cores sleep deeply (tens of microseconds on
+  // a virtual machine, each way of each call), so the wait looks without sleeping this long.
+  static constexpr std::chrono::microseconds kSpin{60};
+
   // Waits up to `wait` for data to read; a closed socket is left to the caller's watch.
   bool Readable(std::chrono::microseconds wait) const {
     pollfd p{FFd, POLLIN, 0};
-    const timespec timeout{0, static_cast<long>(wait.count()) * 1000};
+    const auto start = std::chrono::steady_clock::now();
+    const auto spin = std::min(wait, kSpin);
+    while (true) {
+      const int n = ::poll(&p, 1, 0);
+      if (n > 0) return p.revents & POLLIN;
+      if (n < 0 && errno != EINTR) return false;
+      if (std::chrono::steady_clock::now() - start >= spin) break;
+    }
+    const auto rest = std::chrono::duration_cast<std::chrono::microseconds>(wait - spin);
+    if (rest.count() <= 0) return false;
+    const timespec timeout{0, static_cast<long>(rest.count()) * 1000};
     while (true) {
       const int n = ::ppoll(&p, 1, &timeout, nullptr);
       if (n < 0 && errno == EINTR) continue;

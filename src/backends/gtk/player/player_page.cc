@@ -20,6 +20,9 @@ constexpr const char* kFailedCall = "<invoke name=\"$gkFailed\"";
 constexpr const char* kLoadedCall = "<invoke name=\"$gkLoaded\"";
 // The page has painted since it was last shown: WebKit holds a picture of it to draw.
 constexpr const char* kPaintedCall = "<invoke name=\"$gkPainted\"";
+// How long after a page is made composited WebKit has surely taken that up (its draws then no
+// longer wait on the web process).
+constexpr gint64 kCompositedTakenUpUs = 1000 * 1000;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -46,6 +49,7 @@ int AttemptOf(const std::vector<std::string>& args) {
 PlayerPage::PlayerPage(FlashContext& context, WebKitWebView* view)
     : FContext(context), FView(view), FId(webkit_web_view_get_page_id(view)) {
   g_signal_connect(FView, "draw", G_CALLBACK(&PlayerPage::OnDraw), this);
+  g_signal_connect(FView, "map", G_CALLBACK(&PlayerPage::OnMap), this);
   g_signal_connect(FView, "unmap", G_CALLBACK(&PlayerPage::OnUnmap), this);
   FContext.Attach(this);
   FContext.AskToStart(this);
@@ -54,6 +58,7 @@ PlayerPage::PlayerPage(FlashContext& context, WebKitWebView* view)
 PlayerPage::~PlayerPage() {
   if (FStartTimer) g_source_remove(FStartTimer);
   if (FReload) g_source_remove(FReload);
+  if (FCompositedDrawTimer) g_source_remove(FCompositedDrawTimer);
   FContext.Detach(this);
   g_signal_handlers_disconnect_by_data(FView, this);
   GtkWidget* widget = GTK_WIDGET(FView);
@@ -80,6 +85,26 @@ void PlayerPage::Composite() {
 void PlayerPage::ApplyComposited() {
   webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(FView),
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+  if (!FCompositedAt) FCompositedAt = g_get_monotonic_time();
+  DrawCompositedSoon();
+}
+
+void PlayerPage::DrawCompositedSoon() {
+  if (FPainted || !FCompositedAt || FCompositedDrawTimer || !gtk_widget_get_mapped(GTK_WIDGET(FView))) return;
+  const gint64 due = FCompositedAt + kCompositedTakenUpUs - g_get_monotonic_time();
+  if (due <= 0) {
+    FPainted = true;
+    gtk_widget_queue_draw(GTK_WIDGET(FView));
+    return;
+  }
+  FCompositedDrawTimer = g_timeout_add(static_cast<guint>((due + 999) / 1000), &PlayerPage::OnCompositedDrawDue, this);
+}
+
+gboolean PlayerPage::OnCompositedDrawDue(gpointer self) {
+  auto* me = static_cast<PlayerPage*>(self);
+  me->FCompositedDrawTimer = 0;
+  me->DrawCompositedSoon();
+  return G_SOURCE_REMOVE;
 }
 
 gboolean PlayerPage::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
@@ -92,7 +117,14 @@ gboolean PlayerPage::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   return TRUE;  // WebKit's own drawing of the view is skipped
 }
 
-void PlayerPage::OnUnmap(GtkWidget*, gpointer self) { static_cast<PlayerPage*>(self)->FPainted = false; }
+void PlayerPage::OnMap(GtkWidget*, gpointer self) { static_cast<PlayerPage*>(self)->DrawCompositedSoon(); }
+
+void PlayerPage::OnUnmap(GtkWidget*, gpointer self) {
+  auto* me = static_cast<PlayerPage*>(self);
+  me->FPainted = false;
+  if (me->FCompositedDrawTimer) g_source_remove(me->FCompositedDrawTimer);
+  me->FCompositedDrawTimer = 0;
+}
 
 void PlayerPage::Waiting(int ahead) {
   FWaitingSince = g_get_monotonic_time();

@@ -75,7 +75,13 @@ class PlayerPage {
   // Draws the view's background in place of the page until the page has painted since the view
   // was last shown: WebKitGTK would wait on the web process for a picture of the page.
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
+  static void OnMap(GtkWidget* widget, gpointer self);
   static void OnUnmap(GtkWidget* widget, gpointer self);
+  // A composited page may get no animation frame, and so say nothing, until its view has been
+  // drawn; WebKit draws a composited view without waiting. Such a view is drawn once the page has
+  // been composited a while (WebKit has then taken it up), said or not.
+  void DrawCompositedSoon();
+  static gboolean OnCompositedDrawDue(gpointer self);
 
   FlashContext& FContext;
   WebKitWebView* FView;
@@ -85,6 +91,8 @@ class PlayerPage {
   int FAttempt = 0;  // the load under way, counted from 1
   bool FComposited = false;
   bool FPainted = false;  // the page has painted since the view was last shown
+  gint64 FCompositedAt = 0;     // when the page was made composited (monotonic, us)
+  guint FCompositedDrawTimer = 0;
   bool FGaveUp = false;
   guint FStartTimer = 0;
   guint FReload = 0;

@@ -45,8 +45,8 @@
   // for the web process to paint one. That process may be busy starting another page, or have
   // its one thread waiting on the host inside a movie's call; then the host, and every movie
   // calling it, stood still. The host draws a view only once its page says it has painted since
-  // it was last shown: two animation frames after it became visible (a composited page, which
-  // may get no frame until the host draws, the host draws after a while all the same).
+  // it was last shown: two animation frames after it became visible. (A composited page may get
+  // no animation frame before the host draws it; the host draws those after a while regardless.)
   const reportPainted = () => {
     if (isReallyHidden()) return;
     nativeRaf(() => nativeRaf(() => {

@@ -67,7 +67,7 @@ struct FlashContextOptions {
   // or their last attempt failed); the others wait their turn in the order they were made, and
   // the time they wait does not count against their start. All pages run on the web process's
   // one main thread: pages started together all finish late, and a burst of them none at all.
-  int startBound = 2;
+  int startBound = 1;
 };
 
 class FlashContext {

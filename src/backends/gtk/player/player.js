@@ -91,6 +91,31 @@
     forgetFrame(id);
   };
 
+  // ---- Sound that waits for the desktop's device ------------------------------------------
+  // A new audio context says "suspended" until the desktop's sound device has opened (where
+  // there is none, for ever); WebKit starts it by itself, as sound needs no gesture in this
+  // host. Ruffle hides a new movie for 200 ms when its context is not running yet, and waits for
+  // a click to resume it. A context waiting only for the device therefore says "running"; one
+  // the player suspended itself says what it is.
+  const NativeAudioContext = window.AudioContext;
+  if (NativeAudioContext) {
+    window.AudioContext = class AudioContext extends NativeAudioContext {
+      #suspendedByPlayer = false;
+      get state() {
+        const state = super.state;
+        return state === "suspended" && !this.#suspendedByPlayer ? "running" : state;
+      }
+      suspend() {
+        this.#suspendedByPlayer = true;
+        return super.suspend();
+      }
+      resume() {
+        this.#suspendedByPlayer = false;
+        return super.resume();
+      }
+    };
+  }
+
   // ---- Ruffle's module and the device font, read once ---------------------------------------
   // The web process reads and compiles Ruffle's WebAssembly module once and hands the compiled
   // module to every page ($gkCompiledModule); each page makes its own instance of it. The page's

@@ -59,20 +59,12 @@ const char* ContentType(const std::string& name) {
 
 GBytes* CopyBytes(const void* data, std::size_t size) { return g_bytes_new(data, size); }
 
-// A file opened for reading, with its size; null when it cannot be read.
-GInputStream* OpenFile(const std::string& path, gint64& size) {
+// A file's whole contents; null when it cannot be read.
+GBytes* ReadFile(const std::string& path) {
   GFile* file = g_file_new_for_path(path.c_str());
-  GFileInputStream* stream = g_file_read(file, nullptr, nullptr);
-  GFileInfo* info =
-      stream ? g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr) : nullptr;
+  GBytes* bytes = g_file_load_bytes(file, nullptr, nullptr, nullptr);
   g_object_unref(file);
-  if (!info) {
-    if (stream) g_object_unref(stream);
-    return nullptr;
-  }
-  size = g_file_info_get_size(info);
-  g_object_unref(info);
-  return G_INPUT_STREAM(stream);
+  return bytes;
 }
 
 // Answers a request of the private scheme with the stream (taken) and its type.
@@ -393,11 +385,10 @@ void FlashContext::ServeScheme(WebKitURISchemeRequest* request) {
     bytes = g_bytes_new_static(kLoaderSwf, kLoaderSwfSize);
   } else if (path.rfind("/ruffle/", 0) == 0 && path.find("..") == std::string::npos) {
     // Ruffle's files are read from disk for each page rather than kept: its WebAssembly module
-    // alone is 14 MB, and the page cache holds it anyway.
-    if (GInputStream* stream = OpenFile(FOptions.ruffleDir + "/" + path.substr(8), size)) {
-      Respond(request, stream, size, path);
-      return;
-    }
+    // alone is 14 MB, and the page cache holds it anyway. Each is read whole and served from
+    // memory: WebKit reads a scheme's answer 8 KB at a time, and each read of a file stream
+    // goes through a worker thread and back (Ruffle's script took 40 ms to arrive).
+    bytes = ReadFile(FOptions.ruffleDir + "/" + path.substr(8));
   } else if (auto it = FMovies.find(path); it != FMovies.end()) {
     bytes = g_bytes_ref(it->second);
   }

@@ -370,7 +370,6 @@ void FlashContext::OnSchemeRequest(WebKitURISchemeRequest* request, gpointer sel
 void FlashContext::ServeScheme(WebKitURISchemeRequest* request) {
   const std::string path = webkit_uri_scheme_request_get_path(request);
   GBytes* bytes = nullptr;
-  gint64 size = 0;
   if (path == "/page.html") {
     bytes = g_bytes_new_static(kPlayerPageHtml, kPlayerPageHtmlSize);
   } else if (path == "/blank.html") {
@@ -398,7 +397,7 @@ void FlashContext::ServeScheme(WebKitURISchemeRequest* request) {
     g_error_free(error);
     return;
   }
-  size = static_cast<gint64>(g_bytes_get_size(bytes));
+  const auto size = static_cast<gint64>(g_bytes_get_size(bytes));
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
   Respond(request, stream, size, path);

@@ -91,19 +91,28 @@
     forgetFrame(id);
   };
 
-  // ---- Sound that waits for the desktop's device ------------------------------------------
-  // A new audio context says "suspended" until the desktop's sound device has opened (where
-  // there is none, for ever); WebKit starts it by itself, as sound needs no gesture in this
-  // host. Ruffle hides a new movie for 200 ms when its context is not running yet, and waits for
-  // a click to resume it. A context waiting only for the device therefore says "running"; one
-  // the player suspended itself says what it is.
+  // ---- Sound that has not started yet ----------------------------------------------------
+  // A new audio context says "suspended" until its sound output has started, which may take a
+  // while or, with no sound device to reach, never happen. Ruffle hides a new movie for 200 ms
+  // when its context is not running yet, then resumes the context at the first click. The page
+  // keeps the resume at the first click but not the hide: a context that has not started says
+  // "running" to Ruffle; one the player suspended itself says what it is.
   const NativeAudioContext = window.AudioContext;
   if (NativeAudioContext) {
     window.AudioContext = class AudioContext extends NativeAudioContext {
       #suspendedByPlayer = false;
+      constructor(...args) {
+        super(...args);
+        const resumeOnClick = () => {
+          if (this.#waitingToStart()) super.resume();
+        };
+        window.addEventListener("click", resumeOnClick, { capture: true, once: true });
+      }
+      #waitingToStart() {
+        return super.state === "suspended" && !this.#suspendedByPlayer;
+      }
       get state() {
-        const state = super.state;
-        return state === "suspended" && !this.#suspendedByPlayer ? "running" : state;
+        return this.#waitingToStart() ? "running" : super.state;
       }
       suspend() {
         this.#suspendedByPlayer = true;

@@ -364,6 +364,19 @@
 
   // ---- Start-up ------------------------------------------------------------------------
   window.GkPlayer = {
+    // Runs Ruffle's main script from the text the web process read once for every page; without
+    // that, the page loads it from its address.
+    loadRuffle() {
+      const readOnce = window.$gkRuffleScript;
+      const text = typeof readOnce === "function" ? readOnce("ruffle.js") : null;
+      if (typeof text !== "string") {
+        document.write('<script src="' + RUFFLE_BASE + 'ruffle.js"><\/script>');
+        return;
+      }
+      const script = document.createElement("script");
+      script.text = text + "\n//# sourceURL=" + RUFFLE_BASE + "ruffle.js";
+      document.head.appendChild(script);
+    },
     start() {
       window.RufflePlayer = window.RufflePlayer || {};
       window.RufflePlayer.config = {

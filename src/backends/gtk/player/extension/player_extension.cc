@@ -140,6 +140,32 @@ JSValueRef DeviceFont(JSContextRef context, JSObjectRef, JSObjectRef, size_t, co
   return g_font ? static_cast<JSValueRef>(g_font) : JSValueMakeNull(context);
 }
 
+// Ruffle's scripts, read once for every page: each page would otherwise fetch Ruffle's main
+// script (465 KB) through the host's scheme, 8 KB at a time (15 to 25 ms a page).
+std::map<std::string, JSValueRef> g_scripts;  // by file name: the script's text
+
+// $gkRuffleScript(name): the text of Ruffle's script of that file name; null when it cannot be
+// read (the page then loads it from its address).
+JSValueRef RuffleScript(JSContextRef context, JSObjectRef, JSObjectRef, size_t count, const JSValueRef arguments[],
+                        JSValueRef*) {
+  if (count < 1 || g_ruffleDir.empty()) return JSValueMakeNull(context);
+  const std::string name = StringArgument(context, arguments[0]);
+  if (auto found = g_scripts.find(name); found != g_scripts.end()) return found->second;
+  if (!IsRuffleFileName(name)) return JSValueMakeNull(context);
+  gchar* contents = nullptr;
+  if (!g_file_get_contents((g_ruffleDir + "/" + name).c_str(), &contents, nullptr, nullptr)) {
+    return JSValueMakeNull(context);
+  }
+  JSStringRef text = JSStringCreateWithUTF8CString(contents);
+  g_free(contents);
+  JSGlobalContextRef realm = ModuleRealm(context);
+  JSValueRef script = JSValueMakeString(realm, text);
+  JSStringRelease(text);
+  JSValueProtect(realm, script);
+  g_scripts.emplace(name, script);
+  return script;
+}
+
 // Runs the page's $gkInvoke with the host's call text; its result is a reply body.
 std::string ServeCall(const Message& m) {
   using namespace gk::gtk::link;
@@ -214,6 +240,7 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   JSGlobalContextRef context = webkit_frame_get_javascript_context_for_script_world(frame, world);
   SetFunction(context, "$gkCompiledModule", CompiledModule);
   SetFunction(context, "$gkDeviceFont", DeviceFont);
+  SetFunction(context, "$gkRuffleScript", RuffleScript);
 }
 
 gboolean OnReadable(gint, GIOCondition cond, gpointer) {

@@ -92,11 +92,11 @@
   };
 
   // ---- Sound that has not started yet ----------------------------------------------------
-  // A new audio context says "suspended" until its sound output has started, which may take a
-  // while or, with no sound device to reach, never happen. Ruffle hides a new movie for 200 ms
-  // when its context is not running yet, then resumes the context at the first click. The page
-  // keeps the resume at the first click but not the hide: a context that has not started says
-  // "running" to Ruffle; one the player suspended itself says what it is.
+  // A new audio context says "suspended" until its sound output has started, which WebKit does
+  // only at the first click in the page. Ruffle hides a new movie for 200 ms when its context is
+  // not running yet, then resumes the context at the first click. The page keeps the resume at
+  // the first click but not the hide: a context that has not started says "running" to Ruffle;
+  // one the player suspended itself says what it is.
   const NativeAudioContext = window.AudioContext;
   if (NativeAudioContext) {
     window.AudioContext = class AudioContext extends NativeAudioContext {

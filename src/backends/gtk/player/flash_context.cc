@@ -384,9 +384,11 @@ void FlashContext::ServeScheme(WebKitURISchemeRequest* request) {
     bytes = g_bytes_new_static(kLoaderSwf, kLoaderSwfSize);
   } else if (path.rfind("/ruffle/", 0) == 0 && path.find("..") == std::string::npos) {
     // Ruffle's files are read from disk for each page rather than kept: its WebAssembly module
-    // alone is 14 MB, and the page cache holds it anyway. Each is read whole and served from
-    // memory: WebKit reads a scheme's answer 8 KB at a time, and each read of a file stream
-    // goes through a worker thread and back (Ruffle's script took 40 ms to arrive).
+    // alone is 14 MB, and the page cache holds it anyway. (Pages normally get the module and the
+    // main script from the web process; its core script and what the web process could not read
+    // come from here.) Each is read whole and served from memory: WebKit reads a scheme's answer
+    // 8 KB at a time, and each read of a file stream goes through a worker thread and back (the
+    // 465 KB main script took 40 ms to arrive).
     bytes = ReadFile(FOptions.ruffleDir + "/" + path.substr(8));
   } else if (auto it = FMovies.find(path); it != FMovies.end()) {
     bytes = g_bytes_ref(it->second);
